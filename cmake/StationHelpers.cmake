@@ -1,0 +1,52 @@
+# Shared settings for the station's own targets.
+
+set(STATION_WARNINGS -Wall -Wextra)
+
+# station_library(NAME SOURCES... [QT components...]) is plain add_library with
+# our warnings and include path; subsystems add their own link libraries.
+function(station_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PUBLIC QT_DEPRECATED_WARNINGS QT_NO_CAST_FROM_BYTEARRAY)
+endfunction()
+
+# station_precompile_qt(TARGET) reuses one precompiled Qt header across targets.
+function(station_precompile_qt target)
+  if(NOT TARGET station_pch)
+    add_library(station_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(station_pch PUBLIC Qt5::Core Qt5::Network Qt5::Gui Qt5::Widgets)
+    target_precompile_headers(station_pch PUBLIC
+      <QObject> <QString> <QByteArray> <QVector> <QList> <QMap> <QDebug>
+      <QWidget> <QTimer> <vector> <string> <cstdint>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM station_pch)
+endfunction()
+
+# station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
+# DISPLAY: needs a real X server (run under Xvfb); otherwise the offscreen platform.
+# NETNS: runs in a private network namespace with only loopback (fixed station
+# ports, multicast), so such tests can run in parallel and never leave the machine.
+function(station_test name)
+  cmake_parse_arguments(T "DISPLAY;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+  if(T_NETNS)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/netns-run.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  if(T_DISPLAY)
+    set(platform xcb)
+  else()
+    set(platform offscreen)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()

@@ -1,0 +1,227 @@
+#include "communication.h"
+
+#include <QDebug>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int openBound(int type, int port)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Decodes payload as R when type matches R's wire type.
+struct TypedDecode {
+    uint16_t type;
+    const uint8_t *payload;
+    size_t size;
+    int result = -1;  // unknown type until a record claims it
+    template <class Tuple> void run(Tuple &records)
+    {
+        std::apply([this](auto &...r) { (tryOne(r), ...); }, records);
+    }
+    template <class R> void tryOne(R &record)
+    {
+        if (MsgTypeOf<R>::value != type) return;
+        result = wire::decodePayload(payload, size, record) ? MsgTypeOf<R>::value : MSG_MISMATCH;
+    }
+};
+
+}  // namespace
+
+Communication::Communication() = default;
+
+Communication::~Communication()
+{
+    abortSends();
+    closeSendSocket();
+    for (int *fd : {&multicastSocket, &tcpListenSocket, &tcpClientSocket}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void Communication::init(int id, int sendPort_, int tcpPort_, int multicastPort_, bool)
+{
+    linkId = id;
+    sendPort = sendPort_;
+    tcpPort = tcpPort_;
+    multicastPort = multicastPort_;
+}
+
+int Communication::waitConnectionFromMulticast(int port)
+{
+    multicastSocket = openBound(SOCK_DGRAM, port);
+    if (multicastSocket >= 0) {
+        // Room for bursts from a large fleet while the thread is busy.
+        const int size = 4 * 1024 * 1024;
+        ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    return multicastSocket;
+}
+
+int Communication::waitConnectionFromGroundStation(int port)
+{
+    tcpListenSocket = openBound(SOCK_STREAM, port);
+    if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, 64) < 0) {
+        ::close(tcpListenSocket);
+        tcpListenSocket = -1;
+    }
+    return tcpListenSocket;
+}
+
+int Communication::decodeMsg(char *buffer, signed char channel)
+{
+    wire::FrameHeader header;
+    const auto *data = reinterpret_cast<const uint8_t *>(buffer);
+    if (wire::parseHeader(data, kBufferSize, header) != wire::HeaderStatus::Ok) {
+        recvId_ = 0;
+        return MSG_MISMATCH;
+    }
+    return decodeMsg(buffer, wire::kHeaderSize + static_cast<int>(header.payloadLength) + wire::kTrailerSize,
+                     channel);
+}
+
+int Communication::decodeMsg(const char *buffer, int length, signed char)
+{
+    wire::FrameHeader header;
+    const uint8_t *payload = nullptr;
+    if (length < 0 ||
+        !wire::checkFrame(reinterpret_cast<const uint8_t *>(buffer), static_cast<size_t>(length), header, payload)) {
+        recvId_ = 0;
+        return MSG_MISMATCH;
+    }
+    TypedDecode d{header.type, payload, header.payloadLength};
+    d.run(decoded_);
+    recvId_ = d.result == MSG_MISMATCH ? 0 : header.robotKey;
+    return d.result;
+}
+
+void Communication::queueFrame(std::string frame)
+{
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.push_back({std::move(frame), std::chrono::steady_clock::now()});
+}
+
+void Communication::reportOversize(int type)
+{
+    qDebug() << "record of type" << type << "does not fit in one frame; not sent";
+}
+
+size_t Communication::pendingFrames() const
+{
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return pending_.size();
+}
+
+void Communication::abortSends()
+{
+    aborted_ = true;
+}
+
+void Communication::sendMsgByTcp(int length, std::string ip)
+{
+    if (length <= 0) return;
+    PendingFrame frame;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        if (pending_.empty()) return;
+        frame = std::move(pending_.front());
+        pending_.pop_front();
+    }
+    if (static_cast<int>(frame.bytes.size()) != length)
+        qDebug() << "send of" << length << "bytes pairs with a queued frame of" << frame.bytes.size();
+    if (aborted_) return;
+
+    std::lock_guard<std::mutex> lock(sendMutex_);
+    for (int attempt = 0; attempt < 2 && !aborted_; ++attempt) {
+        if (std::chrono::steady_clock::now() - frame.encodedAt > kSendMaxAge) {
+            qDebug() << "dropped a frame older than" << kSendMaxAge.count() << "ms for" << ip.c_str();
+            return;
+        }
+        if (sendSocket_ >= 0 && (sendSocketIp_ != ip || peerClosed())) closeSendSocket();
+        if (sendSocket_ < 0 && !connectTo(ip)) continue;
+        if (writeAll(frame.bytes)) return;
+        closeSendSocket();  // broken connection: reopen once
+    }
+    if (!aborted_) qDebug() << "could not send" << length << "bytes to" << ip.c_str() << "port" << sendPort;
+}
+
+bool Communication::connectTo(const std::string &ip)
+{
+    closeSendSocket();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(sendPort));
+    if (::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return false;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    if (rc < 0 && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        rc = ::poll(&p, 1, kConnectTimeoutMs) == 1 ? 0 : -1;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (rc == 0 && (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0 || err != 0)) rc = -1;
+    }
+    if (rc < 0) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    timeval tv{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sendSocket_ = fd;
+    sendSocketIp_ = ip;
+    return true;
+}
+
+bool Communication::writeAll(const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(sendSocket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Communication::peerClosed() const
+{
+    // A vehicle that went away leaves the socket readable at end of stream;
+    // writing into it would succeed once and be lost.
+    char byte;
+    const ssize_t n = ::recv(sendSocket_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+void Communication::closeSendSocket()
+{
+    if (sendSocket_ >= 0) ::close(sendSocket_);
+    sendSocket_ = -1;
+    sendSocketIp_.clear();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Carries outgoing records to one vehicle: encoded on the caller's thread,
+// sent by TCP on the bridge's own thread.
+
+#include "communication.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <mutex>
+
+class WCommunicationBridge : public QObject, public Communication
+{
+    Q_OBJECT
+public:
+    WCommunicationBridge(char id, QString ip, QObject *parent = nullptr);
+    ~WCommunicationBridge() override;
+
+    void setIp(QString ip);
+    QString getIp() const;
+
+    signed char id;
+    QThread *thread;
+
+signals:
+    void sendMsg(int len);
+
+private slots:
+    void command(int len);
+
+private:
+    mutable std::mutex ipMutex_;
+    QByteArray ip;
+};

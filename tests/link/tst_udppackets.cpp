@@ -1,0 +1,72 @@
+#include "crc16.h"
+#include "udpwthread.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QtTest>
+
+class TestUdpPackets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void crcCheckValues();
+    void windowGeometry_data();
+    void windowGeometry();
+    void targetPacketsOnLoopback();
+};
+
+void TestUdpPackets::crcCheckValues()
+{
+    const QByteArray check("123456789");
+    const auto *d = reinterpret_cast<const uint8_t *>(check.constData());
+    QCOMPARE(crc16(d, 9, kCrc16Arc), uint16_t(0xBB3D));  // CRC-16/ARC
+    QCOMPARE(crc16(d, 9, Crc16Params{0x1021, 0xFFFF, 0, false, false}), uint16_t(0x29B1));  // CCITT-FALSE, MSB first
+}
+
+void TestUdpPackets::windowGeometry_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("zero") << QRect(0, 0, 0, 0) << QByteArray::fromHex("717a10000000ff00" "00000000000000000000000000000000");
+    QTest::newRow("negative x") << QRect(-5, 10, 640, 480)
+                                << QByteArray::fromHex("717a10000000ff00" "fbffffff0a000000800200" "00e0010000");
+}
+
+void TestUdpPackets::windowGeometry()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QByteArray, body);
+    UDPWThread udp;
+    QCOMPARE(udp.packWindowGeometry(rect), 26);
+    const QByteArray packet = udp.lastPacket(26);
+    QCOMPARE(packet.left(24).toHex(), body.toHex());
+    const uint16_t crc = crc16(reinterpret_cast<const uint8_t *>(body.constData()), 24, kCrc16Arc);
+    QCOMPARE(uint8_t(packet[24]), uint8_t(crc & 0xFF));
+    QCOMPARE(uint8_t(packet[25]), uint8_t(crc >> 8));
+}
+
+void TestUdpPackets::targetPacketsOnLoopback()
+{
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const int port = listener.localPort();
+    UDPWThread udp;
+
+    QCOMPARE(udp.sendTargetPoint("127.0.0.1", port, 0.5f, 0.25f), 20);
+    QVERIFY(listener.waitForReadyRead(2000));
+    QCOMPARE(listener.receiveDatagram().data().toHex(),
+             QByteArray("fbfd01ff" "01000000" "08000000" "0000003f" "0000803e"));
+
+    QCOMPARE(udp.sendTargetBox("127.0.0.1", port, 1.0f, 2.0f, -1.0f, 0.5f), 28);
+    QVERIFY(listener.waitForReadyRead(2000));
+    QCOMPARE(listener.receiveDatagram().data().toHex(),
+             QByteArray("fbfd02ff" "00000000" "10000000" "0000803f" "00000040" "000080bf" "0000003f"));
+
+    QCOMPARE(udp.send("127.0.0.1", port, QByteArray("\x00\x01serial", 8)), 8);
+    QVERIFY(listener.waitForReadyRead(2000));
+    QCOMPARE(listener.receiveDatagram().data(), QByteArray("\x00\x01serial", 8));
+    QCOMPARE(udp.send("127.0.0.1", 70000, "x"), -1);
+}
+
+QTEST_GUILESS_MAIN(TestUdpPackets)
+#include "tst_udppackets.moc"
