@@ -22,6 +22,8 @@ constexpr uint8_t kVersion = 1;
 
 uint32_t crc32(const uint8_t *data, size_t size);
 
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 template <class T, class = void> struct IsRecord : std::false_type {};
 template <class T> struct IsRecord<T, std::void_t<decltype(T::isLinkRecord)>> : std::true_type {};
 
@@ -38,8 +40,13 @@ public:
         } else if constexpr (std::is_integral_v<T>) {
             using U = std::make_unsigned_t<T>;
             U u = static_cast<U>(value);
-            for (size_t i = 0; i < sizeof(T); ++i)
-                out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+            char bytes[sizeof(T)];
+            if constexpr (kLittleEndianHost) {
+                std::memcpy(bytes, &u, sizeof(T));
+            } else {
+                for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+            }
+            out_.append(bytes, sizeof(T));
         } else if constexpr (std::is_same_v<T, float>) {
             uint32_t bits;
             std::memcpy(&bits, &value, 4);
@@ -94,7 +101,11 @@ public:
             if (!need(sizeof(T))) return;
             using U = std::make_unsigned_t<T>;
             U u = 0;
-            for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(p_[i]) << (8 * i));
+            if constexpr (kLittleEndianHost) {
+                std::memcpy(&u, p_, sizeof(T));
+            } else {
+                for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(p_[i]) << (8 * i));
+            }
             p_ += sizeof(T);
             value = static_cast<T>(u);
         } else if constexpr (std::is_same_v<T, float>) {
@@ -148,14 +159,6 @@ private:
     bool ok_ = true;
 };
 
-template <class R> std::string encodePayload(const R &record)
-{
-    std::string out;
-    Writer w(out);
-    record.visit(w);
-    return out;
-}
-
 // A record-specific consistency rule beyond the field layout.
 inline bool consistent(const MultiDetectionInfo &m)
 {
@@ -185,8 +188,6 @@ struct FrameHeader {
 // the record does not fit in one frame (nothing is appended then).
 template <class R> int encodeFrame(const R &record, uint8_t robotKey, std::string &out)
 {
-    const std::string payload = encodePayload(record);
-    if (payload.size() > static_cast<size_t>(kMaxPayload)) return -1;
     const size_t start = out.size();
     Writer w(out);
     w.put(kMagic0);
@@ -195,8 +196,15 @@ template <class R> int encodeFrame(const R &record, uint8_t robotKey, std::strin
     w.put(robotKey);
     w.put(static_cast<uint16_t>(MsgTypeOf<R>::value));
     w.put(static_cast<uint16_t>(0));
-    w.put(static_cast<uint32_t>(payload.size()));
-    out.append(payload);
+    w.put(static_cast<uint32_t>(0));  // payload length, filled in below
+    record.visit(w);
+    const size_t payloadSize = out.size() - start - kHeaderSize;
+    if (payloadSize > static_cast<size_t>(kMaxPayload)) {
+        out.resize(start);
+        return -1;
+    }
+    const uint32_t length = static_cast<uint32_t>(payloadSize);
+    for (int i = 0; i < 4; ++i) out[start + 8 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
     w.put(crc32(reinterpret_cast<const uint8_t *>(out.data() + start), out.size() - start));
     return static_cast<int>(out.size() - start);
 }

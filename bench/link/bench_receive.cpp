@@ -1,0 +1,136 @@
+// The receive path on loopback: a sender thread plays a fleet of UAVs sending
+// state at a fixed rate into the receive bridge; a GUI-thread slot counts what
+// arrives and how long it took. Run inside tests/netns-run.sh (fixed ports).
+#include "rcommunicationbridge.h"
+#include "wirecodec.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Result {
+    double offeredRate = 0;
+    long sent = 0;
+    long delivered = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double deliveredPerSecond = 0;
+};
+
+// Sends `vehicles` UAVs at `hz` each for `seconds`, paced in 1 ms slices.
+void sendFleet(int vehicles, double hz, double seconds, std::atomic<long> &sent)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(55555);
+    ::inet_pton(AF_INET, "224.0.0.88", &to.sin_addr);
+    in_addr loopback{};
+    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
+    const double rate = vehicles * hz;
+    const auto start = Clock::now();
+    const long total = static_cast<long>(rate * seconds);
+    UAVState state;
+    state.mode = "OFFBOARD";
+    std::string frame;
+    for (long i = 0; i < total; ++i) {
+        const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(i * 1e9 / rate));
+        if (Clock::now() < due) std::this_thread::sleep_until(due);
+        const int64_t t = nowNs();
+        state.uav_id = static_cast<uint8_t>(1 + i % vehicles);
+        state.stamp_sec = static_cast<int32_t>(t / 1000000000);
+        state.stamp_nsec = static_cast<int32_t>(t % 1000000000);
+        frame.clear();
+        wire::encodeFrame(state, state.uav_id, frame);
+        ::sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        ++sent;
+    }
+    ::close(fd);
+}
+
+Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds)
+{
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<size_t>(vehicles * hz * seconds) + 16);
+    auto connection = QObject::connect(&bridge, &RCommunicationBridge::signalUavState, [&](const UAVState &s) {
+        const int64_t sentAt = int64_t(s.stamp_sec) * 1000000000 + s.stamp_nsec;
+        latencies.push_back((nowNs() - sentAt) / 1e6);
+    });
+    std::atomic<long> sent{0};
+    const auto start = Clock::now();
+    std::thread sender([&] { sendFleet(vehicles, hz, seconds, sent); });
+    while (sender.joinable()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (sent >= long(vehicles * hz * seconds)) {
+            sender.join();
+        }
+    }
+    // Let the tail drain.
+    const auto drainUntil = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < drainUntil) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(connection);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    Result r;
+    r.offeredRate = vehicles * hz;
+    r.sent = sent;
+    r.delivered = static_cast<long>(latencies.size());
+    r.deliveredPerSecond = r.delivered / elapsed;
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty()) {
+        r.p50Ms = latencies[latencies.size() / 2];
+        r.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+    return r;
+}
+
+void print(const char *label, const Result &r)
+{
+    std::printf("%-22s offered %8.0f msg/s  sent %7ld  delivered %7ld  lost %6ld  %8.0f msg/s to slot  p50 %.3f ms  p99 %.3f ms\n",
+                label, r.offeredRate, r.sent, r.delivered, r.sent - r.delivered, r.deliveredPerSecond, r.p50Ms, r.p99Ms);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    RCommunicationBridge bridge;
+    while (bridge.multicastSocket < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    print("fleet 255 UAV @ 50 Hz", run(bridge, 255, 50, seconds));
+
+    // Double the rate until messages are lost; report the highest clean rate.
+    double clean = 0;
+    for (double hz = 100; hz <= 6400; hz *= 2) {
+        const Result r = run(bridge, 255, hz, std::min(seconds, 2.0));
+        print("ramp", r);
+        if (r.delivered < r.sent) break;
+        clean = r.offeredRate;
+    }
+    std::printf("highest rate with no loss: %.0f msg/s\n", clean);
+    return 0;
+}
