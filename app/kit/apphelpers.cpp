@@ -1,0 +1,93 @@
+#include "apphelpers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <QTextCodec>
+#include <QWidget>
+
+void setUtf8Codec(bool enable)
+{
+    if (enable) QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+}
+
+void setAppFont(int pixelSize)
+{
+    QFont font(QStringLiteral("MicroSoft Yahei"));
+    font.setPixelSize(pixelSize);
+    QApplication::setFont(font);
+}
+
+int screenIndexAt(const QList<QRect> &screens, const QPoint &point)
+{
+    if (screens.size() < 2) return 0;
+    for (int i = 0; i < screens.size(); ++i)
+        if (screens.at(i).contains(point)) return i;
+    return 0;
+}
+
+QRect screenRect(bool available)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return {};
+    QList<QRect> geometries;
+    for (const QScreen *screen : screens) geometries.append(screen->geometry());
+    const QScreen *screen = screens.at(screenIndexAt(geometries, QCursor::pos()));
+    return available ? screen->availableGeometry() : screen->geometry();
+}
+
+QPoint centeredPosition(const QRect &area, const QSize &size)
+{
+    // Integer division truncating toward zero, term by term.
+    return {area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2};
+}
+
+void centerOnScreen(QWidget *widget)
+{
+    widget->move(centeredPosition(screenRect(true), widget->size()));
+}
+
+void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons)
+{
+    widget->setProperty("form", true);
+    widget->setProperty("canMove", true);
+    widget->setWindowFlags(Qt::FramelessWindowHint);
+    if (tool) widget->setWindowFlags(widget->windowFlags() | Qt::Tool);
+    if (stayOnTop) widget->setWindowFlags(widget->windowFlags() | Qt::WindowStaysOnTopHint);
+    if (minMaxButtons)
+        widget->setWindowFlags(widget->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowMaximizeButtonHint);
+}
+
+void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool editable, bool stretchLast)
+{
+    view->setProperty("model", true);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setAlternatingRowColors(false);
+    view->verticalHeader()->setVisible(headerVisible);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(stretchLast);
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->horizontalHeader()->setFixedHeight(rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->horizontalHeader()->setSectionsClickable(false);
+    view->setEditTriggers(editable ? (QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked)
+                                   : QAbstractItemView::NoEditTriggers);
+}
+
+void applyDropShadow(QWidget *widget, double blurRadius, double xOffset, double yOffset)
+{
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(blurRadius);
+    shadow->setColor(QColor(0, 0, 0, 160));
+    shadow->setOffset(xOffset, yOffset);
+    widget->setGraphicsEffect(shadow);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Stateless helpers for the look and placement of the station's windows.
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QTableView;
+class QWidget;
+
+void setUtf8Codec(bool enable);
+void setAppFont(int pixelSize);
+
+// The screen under the cursor (screen 0 when the cursor is on none), its
+// available geometry when available is true, else its full geometry.
+QRect screenRect(bool available = true);
+// Index of the first screen whose geometry holds point (edges count), 0 when none.
+int screenIndexAt(const QList<QRect> &screens, const QPoint &point);
+// Top-left corner that centres a widget of size in area.
+QPoint centeredPosition(const QRect &area, const QSize &size);
+void centerOnScreen(QWidget *widget);
+
+void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);
+void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool editable, bool stretchLast);
+void applyDropShadow(QWidget *widget, double blurRadius, double xOffset, double yOffset);

@@ -1,0 +1,79 @@
+#include "messagebox.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+MessageBoxHook &hook()
+{
+    static MessageBoxHook instance;
+    return instance;
+}
+
+QMessageBox::StandardButton run(MessageBoxKind kind, const QString &text)
+{
+    if (hook()) return hook()(kind, text);
+    QMessageBox *box = createMessageBox(kind, text);
+    const auto result = static_cast<QMessageBox::StandardButton>(box->exec());
+    delete box;
+    return result;
+}
+
+}  // namespace
+
+QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QString title = QObject::tr("提示");
+    if (kind == MessageBoxKind::Error) {
+        icon = QMessageBox::Critical;
+        title = QObject::tr("错误");
+    } else if (kind == MessageBoxKind::Question) {
+        icon = QMessageBox::Question;
+        title = QObject::tr("询问");
+    }
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, nullptr,
+                                Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box->setStyleSheet(QStringLiteral("color:#000000;"));
+    if (kind == MessageBoxKind::Question) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(QObject::tr("确 定"));
+        box->button(QMessageBox::No)->setText(QObject::tr("取 消"));
+    } else {
+        box->setStandardButtons(QMessageBox::Yes);
+        box->button(QMessageBox::Yes)->setText(QObject::tr("确 定"));
+    }
+    return box;
+}
+
+MessageBoxHook setMessageBoxHook(MessageBoxHook newHook)
+{
+    MessageBoxHook previous = std::move(hook());
+    hook() = std::move(newHook);
+    return previous;
+}
+
+void showInfoBox(const QString &text)
+{
+    run(MessageBoxKind::Information, text);
+}
+
+void showErrorBox(const QString &text)
+{
+    run(MessageBoxKind::Error, text);
+}
+
+QMessageBox::StandardButton showQuestionBox(const QString &text)
+{
+    return run(MessageBoxKind::Question, text);
+}
+
+int showMessageBox(const QString &text, int type)
+{
+    switch (type) {
+    case 0: showInfoBox(text); return 0;
+    case 1: showErrorBox(text); return 0;
+    case 2: return showQuestionBox(text);
+    default: return 0;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The station's modal message boxes: information ("提示"), error ("错误") and
+// question ("询问"), black text whatever the theme.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+enum class MessageBoxKind { Information, Error, Question };
+
+// Builds the box of that kind without showing it; the caller owns it.
+QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text);
+
+// Answers boxes in place of the operator, so that code which asks can run
+// unattended (tests, scripted runs). An empty hook restores the modal boxes.
+// Returns the hook it replaces.
+using MessageBoxHook = std::function<QMessageBox::StandardButton(MessageBoxKind kind, const QString &text)>;
+MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+
+void showInfoBox(const QString &text);
+void showErrorBox(const QString &text);
+// Yes for "确 定", No for "取 消".
+QMessageBox::StandardButton showQuestionBox(const QString &text);
+// type 0 information, 1 error (both return 0), 2 question (returns its
+// answer); any other type shows nothing and returns 0.
+int showMessageBox(const QString &text, int type);

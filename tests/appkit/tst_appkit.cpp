@@ -1,0 +1,309 @@
+#include "apphelpers.h"
+#include "appinit.h"
+#include "messagebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Press, move and release as the drag filter sees them: screen positions only.
+struct MouseStep {
+    QEvent::Type type;
+    Qt::MouseButton button;
+    QPoint global;
+};
+
+bool feed(QWidget *widget, const MouseStep &step)
+{
+    const Qt::MouseButtons buttons = step.type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(step.button);
+    QMouseEvent event(step.type, QPointF(0, 0), QPointF(step.global), QPointF(step.global), step.button, buttons,
+                      Qt::NoModifier);
+    return AppInit::Instance()->eventFilter(widget, &event);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<QRect>)
+Q_DECLARE_METATYPE(MouseStep)
+
+class TestAppKit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void dragFilter_data();
+    void dragFilter();
+    void dragStateIsSharedAcrossWindows();
+    void dragFilterInstalledOnApplication();
+    void screenChoice_data();
+    void screenChoice();
+    void centring_data();
+    void centring();
+    void framelessFlags();
+    void tableViewSetup();
+    void dropShadow();
+    void boxConstruction_data();
+    void boxConstruction();
+    void showMessageBoxTypes();
+    void questionAnsweredByOperator();
+};
+
+void TestAppKit::init()
+{
+    // Clear any drag left by the previous case.
+    QWidget w;
+    w.setProperty("canMove", true);
+    feed(&w, {QEvent::MouseButtonRelease, Qt::LeftButton, {}});
+}
+
+void TestAppKit::dragFilter_data()
+{
+    QTest::addColumn<bool>("canMove");
+    QTest::addColumn<QVector<MouseStep>>("steps");
+    QTest::addColumn<QVector<bool>>("consumed");
+    QTest::addColumn<QPoint>("finalPos");
+
+    const QPoint start(100, 50);  // the widget's position; pressed 10,10 inside it
+    QTest::newRow("left drag moves and consumes the move")
+        << true
+        << QVector<MouseStep>{{QEvent::MouseButtonPress, Qt::LeftButton, {110, 60}},
+                              {QEvent::MouseMove, Qt::LeftButton, {150, 90}}}
+        << QVector<bool>{false, true} << QPoint(140, 80);
+    QTest::newRow("right press starts no drag")
+        << true
+        << QVector<MouseStep>{{QEvent::MouseButtonPress, Qt::RightButton, {110, 60}},
+                              {QEvent::MouseMove, Qt::RightButton, {150, 90}}}
+        << QVector<bool>{false, false} << start;
+    QTest::newRow("move without press")
+        << true << QVector<MouseStep>{{QEvent::MouseMove, Qt::NoButton, {150, 90}}} << QVector<bool>{false} << start;
+    QTest::newRow("any release ends the drag")
+        << true
+        << QVector<MouseStep>{{QEvent::MouseButtonPress, Qt::LeftButton, {110, 60}},
+                              {QEvent::MouseButtonRelease, Qt::RightButton, {120, 60}},
+                              {QEvent::MouseMove, Qt::NoButton, {300, 300}}}
+        << QVector<bool>{false, false, false} << start;
+    QTest::newRow("window without canMove")
+        << false
+        << QVector<MouseStep>{{QEvent::MouseButtonPress, Qt::LeftButton, {110, 60}},
+                              {QEvent::MouseMove, Qt::LeftButton, {150, 90}}}
+        << QVector<bool>{false, false} << start;
+}
+
+void TestAppKit::dragFilter()
+{
+    QFETCH(bool, canMove);
+    QFETCH(QVector<MouseStep>, steps);
+    QFETCH(QVector<bool>, consumed);
+    QFETCH(QPoint, finalPos);
+
+    QWidget window;
+    window.move(100, 50);
+    window.setProperty("canMove", canMove);
+    for (int i = 0; i < steps.size(); ++i) QCOMPARE(feed(&window, steps[i]), consumed[i]);
+    QCOMPARE(window.pos(), finalPos);
+}
+
+void TestAppKit::dragStateIsSharedAcrossWindows()
+{
+    QWidget a, b;
+    a.move(0, 0);
+    b.move(500, 500);
+    a.setProperty("canMove", true);
+    b.setProperty("canMove", true);
+    feed(&a, {QEvent::MouseButtonPress, Qt::LeftButton, {5, 5}});
+    // The press offset of window a now drives window b.
+    QVERIFY(feed(&b, {QEvent::MouseMove, Qt::LeftButton, {25, 15}}));
+    QCOMPARE(b.pos(), QPoint(20, 10));
+    feed(&b, {QEvent::MouseButtonRelease, Qt::LeftButton, {25, 15}});
+    QVERIFY(!feed(&a, {QEvent::MouseMove, Qt::NoButton, {50, 50}}));
+}
+
+void TestAppKit::dragFilterInstalledOnApplication()
+{
+    AppInit::Instance()->start();
+    QWidget window;
+    makeFrameless(&window, false, false, true);
+    window.move(100, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(101, 101), QPointF(101, 101), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(201, 151), QPointF(201, 151), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QCOMPARE(window.pos(), QPoint(200, 150));
+    qApp->removeEventFilter(AppInit::Instance());
+}
+
+void TestAppKit::screenChoice_data()
+{
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<int>("index");
+    const QList<QRect> two{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    QTest::newRow("one screen, cursor outside") << QList<QRect>{QRect(0, 0, 800, 600)} << QPoint(5000, 5000) << 0;
+    QTest::newRow("cursor on the second") << two << QPoint(2000, 100) << 1;
+    QTest::newRow("left edge of the second") << two << QPoint(1920, 0) << 1;
+    QTest::newRow("cursor on no screen") << two << QPoint(-10, -10) << 0;
+    QTest::newRow("first listed wins on overlap") << QList<QRect>{QRect(0, 0, 100, 100), QRect(50, 50, 100, 100)}
+                                                  << QPoint(60, 60) << 0;
+}
+
+void TestAppKit::screenChoice()
+{
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, cursor);
+    QFETCH(int, index);
+    QCOMPARE(screenIndexAt(screens, cursor), index);
+}
+
+void TestAppKit::centring_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("pos");
+    QTest::newRow("even") << QRect(0, 0, 1920, 1040) << QSize(1000, 600) << QPoint(460, 220);
+    QTest::newRow("odd sizes truncate each term") << QRect(1920, 0, 1281, 1023) << QSize(501, 301) << QPoint(2310, 361);
+    QTest::newRow("window larger than area") << QRect(0, 0, 800, 600) << QSize(1001, 701) << QPoint(-100, -50);
+}
+
+void TestAppKit::centring()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, pos);
+    QCOMPARE(centeredPosition(area, size), pos);
+
+    QWidget window;
+    window.resize(size);
+    centerOnScreen(&window);
+    QCOMPARE(window.pos(), centeredPosition(screenRect(true), window.size()));
+}
+
+void TestAppKit::framelessFlags()
+{
+    QWidget plain;
+    makeFrameless(&plain, false, false, false);
+    QCOMPARE(plain.windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint | Qt::Window));
+    QVERIFY(plain.property("form").toBool());
+    QVERIFY(plain.property("canMove").toBool());
+
+    QWidget all;
+    all.setWindowFlags(Qt::Window | Qt::WindowTitleHint);
+    makeFrameless(&all, true, true, true);
+    const Qt::WindowFlags f = all.windowFlags();
+    QVERIFY(f.testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(f.testFlag(Qt::WindowMinimizeButtonHint) && f.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.testFlag(Qt::WindowTitleHint));  // flags are replaced, not added to
+}
+
+void TestAppKit::tableViewSetup()
+{
+    QTableView view;
+    setupTableView(&view, 25, false, true, true);
+    QVERIFY(view.property("model").toBool());
+    QVERIFY(!view.wordWrap());
+    QCOMPARE(view.textElideMode(), Qt::ElideNone);
+    QVERIFY(!view.verticalHeader()->isVisibleTo(&view));
+    QVERIFY(view.horizontalHeader()->stretchLastSection());
+    QCOMPARE(view.horizontalHeader()->height(), 25);
+    QCOMPARE(view.verticalHeader()->defaultSectionSize(), 25);
+    QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(view.selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!view.horizontalHeader()->sectionsClickable());
+    QCOMPARE(view.editTriggers(), QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked);
+
+    setupTableView(&view, 30, true, false, false);
+    QCOMPARE(view.editTriggers(), QAbstractItemView::EditTriggers(QAbstractItemView::NoEditTriggers));
+    QVERIFY(!view.horizontalHeader()->stretchLastSection());
+}
+
+void TestAppKit::dropShadow()
+{
+    QWidget w;
+    applyDropShadow(&w, 12, 2, 3);
+    auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(w.graphicsEffect());
+    QVERIFY(shadow);
+    QCOMPARE(shadow->blurRadius(), 12.0);
+    QCOMPARE(shadow->offset(), QPointF(2, 3));
+    QCOMPARE(shadow->color(), QColor(0, 0, 0, 160));
+}
+
+void TestAppKit::boxConstruction_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("information") << int(MessageBoxKind::Information) << int(QMessageBox::Information)
+                                 << QStringLiteral("提示") << QStringList{QStringLiteral("确 定")};
+    QTest::newRow("error") << int(MessageBoxKind::Error) << int(QMessageBox::Critical) << QStringLiteral("错误")
+                           << QStringList{QStringLiteral("确 定")};
+    QTest::newRow("question") << int(MessageBoxKind::Question) << int(QMessageBox::Question) << QStringLiteral("询问")
+                              << QStringList{QStringLiteral("确 定"), QStringLiteral("取 消")};
+}
+
+void TestAppKit::boxConstruction()
+{
+    QFETCH(int, kind);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    std::unique_ptr<QMessageBox> box(createMessageBox(MessageBoxKind(kind), QStringLiteral("正文")));
+    QCOMPARE(int(box->icon()), icon);
+    QCOMPARE(box->windowTitle(), title);
+    QCOMPARE(box->text(), QStringLiteral("正文"));
+    QVERIFY(!box->parent());
+    QCOMPARE(box->styleSheet(), QStringLiteral("color:#000000;"));
+    QVERIFY(box->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), buttons.value(0));
+    if (buttons.size() > 1)
+        QCOMPARE(box->button(QMessageBox::No)->text(), buttons.value(1));
+    else
+        QVERIFY(!box->button(QMessageBox::No));
+}
+
+void TestAppKit::showMessageBoxTypes()
+{
+    QList<QPair<MessageBoxKind, QString>> asked;
+    const auto previous = setMessageBoxHook([&](MessageBoxKind kind, const QString &text) {
+        asked.append({kind, text});
+        return QMessageBox::No;
+    });
+    QCOMPARE(showMessageBox("a", 0), 0);
+    QCOMPARE(showMessageBox("b", 1), 0);
+    QCOMPARE(showMessageBox("c", 2), int(QMessageBox::No));
+    QCOMPARE(showMessageBox("d", 3), 0);
+    setMessageBoxHook(previous);
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0].first, MessageBoxKind::Information);
+    QCOMPARE(asked[1].first, MessageBoxKind::Error);
+    QCOMPARE(asked[2].first, MessageBoxKind::Question);
+    QCOMPARE(asked[2].second, QStringLiteral("c"));
+}
+
+void TestAppKit::questionAnsweredByOperator()
+{
+    // The real modal box: press "取 消" once it is up.
+    QString seenTitle;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("取 消")) b->click();
+    });
+    QCOMPARE(showQuestionBox(QStringLiteral("继续？")), QMessageBox::No);
+    QCOMPARE(seenTitle, QStringLiteral("询问"));
+}
+
+QTEST_MAIN(TestAppKit)
+#include "tst_appkit.moc"
