@@ -29,6 +29,11 @@ void UDPWThread::connectToHost(QString ip, quint16 port)
     socket->connectToHost(QHostAddress(ip), port, QIODevice::ReadWrite);
 }
 
+bool UDPWThread::isConnected() const
+{
+    return socket->state() == QAbstractSocket::ConnectedState;
+}
+
 void UDPWThread::disconnectFromHost()
 {
     socket->disconnectFromHost();
@@ -67,7 +72,13 @@ QByteArray UDPWThread::buildWindowGeometry(QRect rect)
 int UDPWThread::write(const QByteArray &bytes, const QString &ip, int port)
 {
     if (port < 0 || port > 65535) return -1;
-    return static_cast<int>(socket->writeDatagram(bytes, QHostAddress(ip), static_cast<quint16>(port)));
+    const QHostAddress address(ip);
+    // A connected UDP socket refuses addressed datagrams: write to its peer instead.
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        if (socket->peerAddress() == address && socket->peerPort() == port) return static_cast<int>(socket->write(bytes));
+        return -1;
+    }
+    return static_cast<int>(socket->writeDatagram(bytes, address, static_cast<quint16>(port)));
 }
 
 int UDPWThread::sendTargetPoint(QString ip, int port, float x, float y)

@@ -24,6 +24,8 @@ public:
 
     void connectToHost(QString ip, quint16 port);
     void disconnectFromHost();
+    // True while the socket is connected to a target and can send there.
+    bool isConnected() const;
 
     int sendTargetPoint(QString ip, int port, float x, float y);
     int sendTargetBox(QString ip, int port, float a, float b, float c, float d);

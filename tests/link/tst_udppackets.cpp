@@ -13,6 +13,7 @@ private slots:
     void windowGeometry_data();
     void windowGeometry();
     void targetPacketsOnLoopback();
+    void connectedSenderWritesToItsPeer();
 };
 
 void TestUdpPackets::crcCheckValues()
@@ -66,6 +67,21 @@ void TestUdpPackets::targetPacketsOnLoopback()
     QVERIFY(listener.waitForReadyRead(2000));
     QCOMPARE(listener.receiveDatagram().data(), QByteArray("\x00\x01serial", 8));
     QCOMPARE(udp.send("127.0.0.1", 70000, "x"), -1);
+}
+
+void TestUdpPackets::connectedSenderWritesToItsPeer()
+{
+    QUdpSocket listener;
+    QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    UDPWThread udp;
+    udp.connectToHost("127.0.0.1", listener.localPort());
+    QVERIFY(udp.isConnected());
+    QCOMPARE(udp.send("127.0.0.1", listener.localPort(), "abc"), 3);
+    QVERIFY(listener.waitForReadyRead(2000));
+    QCOMPARE(listener.receiveDatagram().data(), QByteArray("abc"));
+    QCOMPARE(udp.send("127.0.0.1", listener.localPort() + 1, "abc"), -1);
+    udp.disconnectFromHost();
+    QVERIFY(!udp.isConnected());
 }
 
 QTEST_GUILESS_MAIN(TestUdpPackets)
