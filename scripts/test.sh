@@ -7,5 +7,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 jobs=$(nproc)
 export QTWEBENGINE_DISABLE_SANDBOX=1
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+# The decoder fuzz run first, so the test runner's summary closes the output.
 bash scripts/fuzz.sh 30
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs" "$@"
