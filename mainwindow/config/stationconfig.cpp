@@ -1,0 +1,210 @@
+#include "stationconfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("StationConfig", text);
+}
+
+// Reads an int key; a missing key is the default, a text that is no number is
+// reported and read as the default.
+int readInt(QSettings &s, const QString &key, int fallback, QStringList &problems)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid()) return fallback;
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok, 10);
+    if (!ok) {
+        problems << tr("配置项 %1/%2 不是整数：%3").arg(s.group(), key, v.toString());
+        return fallback;
+    }
+    return n;
+}
+
+bool readBool(QSettings &s, const QString &key, QStringList &problems)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid()) return false;
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("true")) return true;
+    if (text != QLatin1String("false")) problems << tr("配置项 %1/%2 不是布尔值：%3").arg(s.group(), key, v.toString());
+    return false;
+}
+
+// A count key bounded to [0, limit]; a damaged count is reported and clamped.
+int readCount(QSettings &s, const QString &key, int limit, QStringList &problems)
+{
+    const int n = readInt(s, key, 0, problems);
+    if (n < 0 || n > limit) {
+        problems << tr("配置项 %1/%2 的数量无效：%3").arg(s.group(), key).arg(n);
+        return n < 0 ? 0 : limit;
+    }
+    return n;
+}
+
+std::optional<QString> readLimit(QSettings &s, const QString &key, QStringList &problems)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid()) return std::nullopt;
+    bool ok = false;
+    const double value = v.toString().toDouble(&ok);
+    if (!ok || value < 0) {
+        problems << tr("配置项 %1/%2 不是有效的速度限制：%3").arg(s.group(), key, v.toString());
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+}  // namespace
+
+QString StationConfig::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/CorvanthelGroundStation/config.ini");
+}
+
+StationConfig::LoadResult StationConfig::load(const QString &path)
+{
+    LoadResult result;
+    StationConfig &c = result.config;
+    QStringList &problems = result.problems;
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() == QSettings::FormatError) problems << tr("配置文件格式错误：%1").arg(path);
+
+    s.beginGroup(QStringLiteral("AllRobot"));
+    const int robotCount = readCount(s, QStringLiteral("RobotCount"), kMaxRobots, problems);
+    c.autoConnect = readBool(s, QStringLiteral("auto_connect"), problems);
+    for (int i = 0; i < robotCount; ++i) {
+        Robot r;
+        r.ip = s.value(QStringLiteral("Robot%1Ip").arg(i)).toString();
+        r.name = s.value(QStringLiteral("Robot%1Name").arg(i)).toString();
+        r.type = s.value(QStringLiteral("Robot%1Type").arg(i)).toString();
+        r.url = s.value(QStringLiteral("Robot%1URL").arg(i)).toString();
+        r.id = readInt(s, QStringLiteral("Robot%1Id").arg(i), 0, problems);
+        c.robots << r;
+    }
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("Swarm Control"));
+    c.swarmSimulation = readBool(s, QStringLiteral("is_simulation"), problems);
+    c.swarmNum = s.value(QStringLiteral("swarm_num")).toString();
+    c.swarmName = s.value(QStringLiteral("swarm_name")).toString();
+    c.swarmSize = s.value(QStringLiteral("swarm_size")).toString();
+    c.swarmLocationSource = readInt(s, QStringLiteral("swarm_location_source"), 0, problems);
+    if (c.swarmLocationSource < 0) {
+        problems << tr("配置项 Swarm Control/swarm_location_source 无效：%1").arg(c.swarmLocationSource);
+        c.swarmLocationSource = 0;
+    }
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("Gimbal Config"));
+    c.gimbalSendTcpUdp = readBool(s, QStringLiteral("gimbal_send_tcpudp_checked"), problems);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("rviz url"));
+    c.rvizUrl = s.value(QStringLiteral("url")).toString();
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("joystick Config"));
+    c.maxVx = readLimit(s, QStringLiteral("max_vx"), problems);
+    c.maxVy = readLimit(s, QStringLiteral("max_vy"), problems);
+    c.maxVz = readLimit(s, QStringLiteral("max_vz"), problems);
+    c.maxYaw = readLimit(s, QStringLiteral("max_yaw"), problems);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("autoload Config"));
+    const int autoloadCount = readCount(s, QStringLiteral("autoload_count"), kMaxAutoLoad, problems);
+    for (int k = 1; k <= autoloadCount; ++k) {
+        AutoLoad a;
+        a.isGenerateBtn = readBool(s, QStringLiteral("autoload_isGenerateBtn_%1").arg(k), problems);
+        a.name = s.value(QStringLiteral("autoload_name_%1").arg(k)).toString();
+        a.cmd = s.value(QStringLiteral("autoload_cmd_%1").arg(k)).toString();
+        a.sendMode = readInt(s, QStringLiteral("autoload_send_mode_%1").arg(k), 0, problems);
+        if (a.sendMode != 0 && a.sendMode != 1) {
+            problems << tr("命令按钮 %1 的发送方式无效：%2").arg(k).arg(a.sendMode);
+            a.sendMode = 0;
+        }
+        c.autoload << a;
+    }
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("style"));
+    c.style = s.value(QStringLiteral("style"), QStringLiteral("Dark")).toString();
+    s.endGroup();
+    return result;
+}
+
+bool StationConfig::save(const QString &path, QString *error) const
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (error) *error = tr("配置文件保存失败：无法创建目录 %1").arg(info.absolutePath());
+        return false;
+    }
+    QSettings s(path, QSettings::IniFormat);
+
+    s.beginGroup(QStringLiteral("AllRobot"));
+    s.setValue(QStringLiteral("RobotCount"), robots.size());
+    for (int i = 0; i < robots.size(); ++i) {
+        const Robot &r = robots[i];
+        s.setValue(QStringLiteral("Robot%1Id").arg(i), r.id);
+        s.setValue(QStringLiteral("Robot%1Ip").arg(i), r.ip);
+        s.setValue(QStringLiteral("Robot%1Type").arg(i), r.type);
+        s.setValue(QStringLiteral("Robot%1Name").arg(i), r.name);
+        s.setValue(QStringLiteral("Robot%1URL").arg(i), r.url);
+    }
+    s.setValue(QStringLiteral("auto_connect"), autoConnect);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("Swarm Control"));
+    s.setValue(QStringLiteral("is_simulation"), swarmSimulation);
+    s.setValue(QStringLiteral("swarm_num"), swarmNum);
+    s.setValue(QStringLiteral("swarm_name"), swarmName);
+    s.setValue(QStringLiteral("swarm_size"), swarmSize);
+    s.setValue(QStringLiteral("swarm_location_source"), swarmLocationSource);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("Gimbal Config"));
+    s.setValue(QStringLiteral("gimbal_send_tcpudp_checked"), gimbalSendTcpUdp);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("rviz url"));
+    s.setValue(QStringLiteral("url"), rvizUrl);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("joystick Config"));
+    const std::pair<const char *, const std::optional<QString> *> limits[] = {
+        {"max_vx", &maxVx}, {"max_vy", &maxVy}, {"max_vz", &maxVz}, {"max_yaw", &maxYaw}};
+    for (const auto &[key, value] : limits)
+        if (*value) s.setValue(QLatin1String(key), **value);
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("autoload Config"));
+    for (int k = 1; k <= autoload.size(); ++k) {
+        const AutoLoad &a = autoload[k - 1];
+        s.setValue(QStringLiteral("autoload_isGenerateBtn_%1").arg(k), a.isGenerateBtn);
+        s.setValue(QStringLiteral("autoload_name_%1").arg(k), a.name);
+        s.setValue(QStringLiteral("autoload_cmd_%1").arg(k), a.cmd);
+        s.setValue(QStringLiteral("autoload_send_mode_%1").arg(k), a.sendMode);
+    }
+    s.setValue(QStringLiteral("autoload_count"), autoload.size());
+    s.endGroup();
+
+    s.beginGroup(QStringLiteral("style"));
+    s.setValue(QStringLiteral("style"), style);
+    s.endGroup();
+
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        if (error) *error = tr("配置文件保存失败：%1").arg(path);
+        return false;
+    }
+    return true;
+}

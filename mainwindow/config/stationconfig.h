@@ -1,0 +1,65 @@
+#pragma once
+// The station's settings file ("config.ini" in the data folder) as plain data:
+// read with every value's type and count checked, written with the write
+// verified. The main window applies a loaded configuration through its
+// ordinary handlers, so vehicle names and addresses are checked where the
+// operator's own entries are.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct StationConfig {
+    struct Robot {
+        int id = 0;  // vehicle key: UAV n is n, UGV n is -n
+        QString ip;
+        QString type;  // "UAV" or "UGV"
+        QString name;
+        QString url;
+    };
+    struct AutoLoad {
+        bool isGenerateBtn = false;
+        QString name;
+        QString cmd;
+        int sendMode = 0;  // 0 current vehicle, 1 all vehicles
+    };
+    struct LoadResult;
+
+    QList<Robot> robots;
+    bool autoConnect = false;
+
+    bool swarmSimulation = false;
+    QString swarmNum;
+    QString swarmName;  // ticked swarm members, each followed by "-"
+    QString swarmSize;
+    int swarmLocationSource = 0;
+
+    bool gimbalSendTcpUdp = false;
+    QString rvizUrl;
+
+    // Joystick limits as written ("1.50"); absent when the file has none, so a
+    // first start keeps the joystick's own defaults.
+    std::optional<QString> maxVx, maxVy, maxVz, maxYaw;
+
+    QList<AutoLoad> autoload;
+    QString style = QStringLiteral("Dark");
+
+    static QString defaultPath();
+    static LoadResult load(const QString &path);
+    // Writes every group; returns false with a message naming the path when
+    // the file could not be written.
+    bool save(const QString &path, QString *error) const;
+
+    static QString limitText(double value) { return QString::number(value, 'f', 2); }
+
+    // Most entries a file may claim; anything above is a damaged count.
+    static constexpr int kMaxRobots = 255;
+    static constexpr int kMaxAutoLoad = 1000;
+};
+
+struct StationConfig::LoadResult {
+    StationConfig config;
+    QStringList problems;  // what was not valid and left out, for the operator
+};

@@ -1,0 +1,158 @@
+#include "stationconfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+StationConfig sample()
+{
+    StationConfig c;
+    c.robots = {{-2, "127.0.0.2", "UGV", "UGV2", "rtsp://127.0.0.2/live"}, {1, "127.0.0.1", "UAV", "UAV1", ""}};
+    c.autoConnect = true;
+    c.swarmSimulation = true;
+    c.swarmNum = "2";
+    c.swarmName = "UAV1-UAV2-";
+    c.swarmSize = "1.5";
+    c.swarmLocationSource = 2;
+    c.rvizUrl = "/opt/rviz/view.rviz";
+    c.maxVx = StationConfig::limitText(1.5);
+    c.maxVy = StationConfig::limitText(2);
+    c.maxVz = StationConfig::limitText(0.5);
+    c.maxYaw = StationConfig::limitText(1.57);
+    c.autoload = {{true, "启动", "roslaunch demo start.launch", 0}, {false, "all", "ls -l", 1}};
+    c.style = "Light";
+    return c;
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+}  // namespace
+
+class TestStationConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTrip();
+    void savedFileLayout();
+    void loadsHandWrittenFile();
+    void firstStartWithoutFile();
+    void malformedFileLoadsWhatIsValid();
+    void saveFailureIsReported();
+};
+
+void TestStationConfig::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    const StationConfig saved = sample();
+    QString error;
+    QVERIFY2(saved.save(path, &error), qPrintable(error));
+    const auto loaded = StationConfig::load(path);
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+    const StationConfig &c = loaded.config;
+    QCOMPARE(c.robots.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(c.robots[i].id, saved.robots[i].id);
+        QCOMPARE(c.robots[i].ip, saved.robots[i].ip);
+        QCOMPARE(c.robots[i].type, saved.robots[i].type);
+        QCOMPARE(c.robots[i].name, saved.robots[i].name);
+        QCOMPARE(c.robots[i].url, saved.robots[i].url);
+    }
+    QCOMPARE(c.autoConnect, true);
+    QCOMPARE(c.swarmSimulation, true);
+    QCOMPARE(c.swarmName, saved.swarmName);
+    QCOMPARE(c.swarmLocationSource, 2);
+    QCOMPARE(c.rvizUrl, saved.rvizUrl);
+    QCOMPARE(*c.maxYaw, QStringLiteral("1.57"));
+    QCOMPARE(c.autoload.size(), 2);
+    QCOMPARE(c.autoload[0].name, QStringLiteral("启动"));
+    QCOMPARE(c.autoload[0].isGenerateBtn, true);
+    QCOMPARE(c.autoload[1].sendMode, 1);
+    QCOMPARE(c.style, QStringLiteral("Light"));
+}
+
+void TestStationConfig::savedFileLayout()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    QVERIFY(sample().save(path, nullptr));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    for (const char *line : {"[AllRobot]", "RobotCount=2", "Robot0Id=-2", "Robot0Type=UGV", "Robot0Name=UGV2",
+                             "Robot1Id=1", "auto_connect=true", "[Swarm%20Control]", "is_simulation=true",
+                             "swarm_name=UAV1-UAV2-", "swarm_location_source=2", "[Gimbal%20Config]",
+                             "gimbal_send_tcpudp_checked=false", "[rviz%20url]", "[joystick%20Config]", "max_vx=1.50",
+                             "max_vy=2.00", "max_vz=0.50", "max_yaw=1.57", "[autoload%20Config]", "autoload_count=2",
+                             "autoload_send_mode_2=1", "autoload_isGenerateBtn_1=true", "[style]", "style=Light"})
+        QVERIFY2(text.contains(QLatin1String(line) + QLatin1Char('\n')), line);
+}
+
+void TestStationConfig::loadsHandWrittenFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[AllRobot]\nRobotCount=1\nRobot0Id=3\nRobot0Ip=127.0.0.3\nRobot0Type=UAV\nRobot0Name=UAV3\n"
+                    "Robot0URL=rtsp://127.0.0.3:8554/cam\nRobot1Name=UAV9\nauto_connect=false\n"
+                    "[Swarm%20Control]\nswarm_name=UAV3-\nswarm_location_source=4\n"
+                    "[joystick%20Config]\nmax_vx=0.80\n[style]\nstyle=Dark\n");
+    const auto loaded = StationConfig::load(path);
+    QVERIFY(loaded.problems.isEmpty());
+    QCOMPARE(loaded.config.robots.size(), 1);  // keys beyond the count are ignored
+    QCOMPARE(loaded.config.robots[0].url, QStringLiteral("rtsp://127.0.0.3:8554/cam"));
+    QCOMPARE(loaded.config.swarmLocationSource, 4);
+    QCOMPARE(*loaded.config.maxVx, QStringLiteral("0.80"));
+    QVERIFY(!loaded.config.maxVy);
+}
+
+void TestStationConfig::firstStartWithoutFile()
+{
+    QTemporaryDir dir;
+    const auto loaded = StationConfig::load(dir.filePath("missing/config.ini"));
+    QVERIFY(loaded.problems.isEmpty());
+    QVERIFY(loaded.config.robots.isEmpty());
+    QVERIFY(!loaded.config.maxVx && !loaded.config.maxVy && !loaded.config.maxVz && !loaded.config.maxYaw);
+    QCOMPARE(loaded.config.style, QStringLiteral("Dark"));
+    QCOMPARE(loaded.config.swarmSimulation, false);
+}
+
+void TestStationConfig::malformedFileLoadsWhatIsValid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[AllRobot]\nRobotCount=-3\nauto_connect=maybe\n"
+                    "[Swarm%20Control]\nis_simulation=1x\nswarm_location_source=-1\n"
+                    "[joystick%20Config]\nmax_vx=fast\nmax_vy=1.00\n"
+                    "[autoload%20Config]\nautoload_count=99999\nautoload_send_mode_1=7\nautoload_name_1=x\n"
+                    "[style]\nstyle=Light\n");
+    const auto loaded = StationConfig::load(path);
+    const StationConfig &c = loaded.config;
+    QVERIFY(c.robots.isEmpty());
+    QCOMPARE(c.autoConnect, false);
+    QCOMPARE(c.swarmLocationSource, 0);
+    QVERIFY(!c.maxVx);
+    QCOMPARE(*c.maxVy, QStringLiteral("1.00"));
+    QCOMPARE(c.autoload.size(), StationConfig::kMaxAutoLoad);
+    QCOMPARE(c.autoload[0].sendMode, 0);
+    QCOMPARE(c.style, QStringLiteral("Light"));
+    // One report per damaged value: count, bool, bool, index, limit, count, send mode.
+    QCOMPARE(loaded.problems.size(), 7);
+}
+
+void TestStationConfig::saveFailureIsReported()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("blocker"), "a file where a folder should be");
+    const QString path = dir.filePath("blocker/config.ini");
+    QString error;
+    QVERIFY(!sample().save(path, &error));
+    QVERIFY2(error.contains(dir.filePath("blocker")), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestStationConfig)
+#include "tst_stationconfig.moc"
