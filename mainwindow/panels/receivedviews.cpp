@@ -1,0 +1,100 @@
+#include "receivedviews.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+struct Level {
+    const char *name;
+    QColor color;
+};
+const Level kLevels[] = {
+    {"INFO ", QColor(Qt::green)},
+    {"WARN ", QColor(Qt::yellow)},
+    {"ERROR ", QColor(255, 127, 80)},
+    {"FATAL ", QColor(Qt::red)},
+};
+constexpr int kLevelCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
+
+QString itemOrEmpty(const QStringList &items, int index)
+{
+    return index >= 0 && index < items.size() ? items.at(index) : QString();
+}
+}  // namespace
+
+QString textLevelName(int level)
+{
+    if (level >= 0 && level < kLevelCount) return QString::fromLatin1(kLevels[level].name);
+    return QStringLiteral("LEVEL%1 ").arg(level);
+}
+
+QColor textLevelColor(int level)
+{
+    return level >= 0 && level < kLevelCount ? kLevels[level].color : kLevels[2].color;
+}
+
+QString feedbackLine(int id, const TextInfo &info, bool registered)
+{
+    const QString sender = registered ? QString::number(id)
+                                      : QString::number(id) + QCoreApplication::translate("frmMain", "(未注册)");
+    return QStringLiteral("  [Node") + sender + QLatin1Char(' ') + textLevelName(info.level) +
+           QDateTime::fromSecsSinceEpoch(info.timestamp).toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) +
+           QStringLiteral("] ") + QString::fromStdString(info.message);
+}
+
+GeoFence geoFenceFromParams(const ParamSettings &params)
+{
+    double xMax = 0, yMax = 0, xMin = 0, yMin = 0;
+    const std::pair<const char *, double *> names[] = {{"/communication_bridge/geo_fence/x_max", &xMax},
+                                                       {"/communication_bridge/geo_fence/y_max", &yMax},
+                                                       {"/communication_bridge/geo_fence/x_min", &xMin},
+                                                       {"/communication_bridge/geo_fence/y_min", &yMin}};
+    for (const ParamEntry &entry : params.params)
+        for (const auto &[name, value] : names)
+            if (entry.name == name) *value = QString::fromStdString(entry.value).toDouble();
+    return {QPointF(xMax, yMax), QPointF(xMin, yMin)};
+}
+
+QPointF echoTargetPoint(const UAVCommand &command, const UAVState &vehicle)
+{
+    if (command.Agent_CMD == 4 && command.Move_mode == 0)
+        return QPointF(command.position_ref[0], command.position_ref[1]);
+    if (command.Agent_CMD == 4 && command.Move_mode == 3) {
+        const double yaw = vehicle.attitude[2];
+        const double x = command.position_ref[0], y = command.position_ref[1];
+        return QPointF(vehicle.position[0] + x * std::cos(yaw) - y * std::sin(yaw),
+                       vehicle.position[1] + x * std::sin(yaw) + y * std::cos(yaw));
+    }
+    return QPointF(kHiddenTarget, kHiddenTarget);
+}
+
+SwarmEchoTexts swarmEchoTexts(const SwarmCommand &cmd, const QStringList &locationItems,
+                              const QStringList &commandItems, const QStringList &shapeItems)
+{
+    SwarmEchoTexts t;
+    t.number = QString::number(cmd.swarm_num);
+    t.locationSource = itemOrEmpty(locationItems, cmd.location_source == 0 ? 0 : cmd.location_source - 3);
+    t.command = cmd.swarm_cmd == 11 ? QStringLiteral("follow") : itemOrEmpty(commandItems, cmd.swarm_cmd);
+    t.position = QStringLiteral("%1,%2,%3")
+                     .arg(cmd.leader_pos[0], 0, 'f', 2)
+                     .arg(cmd.leader_pos[1], 0, 'f', 2)
+                     .arg(cmd.leader_pos[2], 0, 'f', 2);
+    t.size = QString::number(cmd.formation_size, 'f', 2);
+    t.shape = cmd.formation_shape == 4 ? QStringLiteral("around_circle") : itemOrEmpty(shapeItems, cmd.formation_shape);
+    return t;
+}
+
+bool ToastThrottle::allow(Clock::time_point now)
+{
+    if (started_) {
+        const double elapsed = std::chrono::duration<double>(now - last_).count();
+        tokens_ = std::min<double>(burst_, tokens_ + elapsed / std::chrono::duration<double>(interval_).count());
+    }
+    started_ = true;
+    last_ = now;
+    if (tokens_ < 1) return false;
+    tokens_ -= 1;
+    return true;
+}

@@ -1,0 +1,133 @@
+#include "receivedviews.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+class TestReceivedViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+    void feedbackLines_data();
+    void feedbackLines();
+    void geoFence();
+    void echoTargets_data();
+    void echoTargets();
+    void swarmEcho();
+    void toastThrottle();
+};
+
+void TestReceivedViews::feedbackLines_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("warn") << 1 << true << "  [Node1 WARN 2026.12.14 06:00:00] 电量低" << QColor(Qt::yellow);
+    QTest::newRow("error") << 2 << true << "  [Node1 ERROR 2026.12.14 06:00:00] 电量低" << QColor(255, 127, 80);
+    QTest::newRow("level past the table") << 9 << true << "  [Node1 LEVEL9 2026.12.14 06:00:00] 电量低"
+                                          << QColor(255, 127, 80);
+    QTest::newRow("unregistered sender") << 0 << false << "  [Node1(未注册) INFO 2026.12.14 06:00:00] 电量低"
+                                         << QColor(Qt::green);
+}
+
+void TestReceivedViews::feedbackLines()
+{
+    QFETCH(int, level);
+    QFETCH(bool, registered);
+    QFETCH(QString, line);
+    QFETCH(QColor, color);
+    TextInfo info;
+    info.level = static_cast<uint8_t>(level);
+    info.timestamp = 1797228000;  // 2026-12-14 06:00:00 UTC
+    info.message = "电量低";
+    QCOMPARE(feedbackLine(1, info, registered), line);
+    QCOMPARE(textLevelColor(level), color);
+}
+
+void TestReceivedViews::geoFence()
+{
+    ParamSettings p;
+    p.module = 1;
+    p.params = {{3, "/communication_bridge/geo_fence/x_max", "3"},
+                {3, "/communication_bridge/geo_fence/y_max", "5"},
+                {3, "/other/param", "7"},
+                {3, "/communication_bridge/geo_fence/x_max", "5"}};
+    const GeoFence f = geoFenceFromParams(p);
+    QCOMPARE(f.topLeft, QPointF(5, 5));  // the later x_max wins
+    QCOMPARE(f.bottomRight, QPointF(0, 0));
+}
+
+void TestReceivedViews::echoTargets_data()
+{
+    QTest::addColumn<int>("agent");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<double>("yaw");
+    QTest::addColumn<QPointF>("target");
+    QTest::newRow("absolute move") << 4 << 0 << 1.0 << QPointF(2, 1);
+    QTest::newRow("body move, yaw 0") << 4 << 3 << 0.0 << QPointF(12, 21);
+    QTest::newRow("body move, yaw 90 degrees") << 4 << 3 << M_PI / 2 << QPointF(9, 22);
+    QTest::newRow("land hides the marker") << 3 << 0 << 0.0 << QPointF(9999, 9999);
+    QTest::newRow("velocity move hides the marker") << 4 << 2 << 0.0 << QPointF(9999, 9999);
+}
+
+void TestReceivedViews::echoTargets()
+{
+    QFETCH(int, agent);
+    QFETCH(int, move);
+    QFETCH(double, yaw);
+    QFETCH(QPointF, target);
+    UAVCommand c;
+    c.Agent_CMD = static_cast<uint8_t>(agent);
+    c.Move_mode = static_cast<uint8_t>(move);
+    c.position_ref = {2, 1, 0};
+    UAVState s;
+    s.position = {10, 20, 3};
+    s.attitude = {0, 0, static_cast<float>(yaw)};
+    const QPointF p = echoTargetPoint(c, s);
+    QVERIFY2(std::abs(p.x() - target.x()) < 1e-5 && std::abs(p.y() - target.y()) < 1e-5,
+             qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+}
+
+void TestReceivedViews::swarmEcho()
+{
+    SwarmCommand c;
+    c.swarm_num = 3;
+    c.location_source = 5;
+    c.swarm_cmd = 11;
+    c.leader_pos = {1, 2.5f, 3};
+    c.formation_size = 1.5f;
+    c.formation_shape = 4;
+    const QStringList locations{"mocap", "gps", "rtk", "uwb"};
+    const QStringList commands{"Ready", "init", "start"};
+    const QStringList shapes{"One_column", "Triangle"};
+    SwarmEchoTexts t = swarmEchoTexts(c, locations, commands, shapes);
+    QCOMPARE(t.number, QStringLiteral("3"));
+    QCOMPARE(t.locationSource, QStringLiteral("rtk"));
+    QCOMPARE(t.command, QStringLiteral("follow"));
+    QCOMPARE(t.position, QStringLiteral("1.00,2.50,3.00"));
+    QCOMPARE(t.size, QStringLiteral("1.50"));
+    QCOMPARE(t.shape, QStringLiteral("around_circle"));
+    c.swarm_cmd = 9;  // past the list
+    c.formation_shape = 1;
+    c.location_source = 2;
+    t = swarmEchoTexts(c, locations, commands, shapes);
+    QCOMPARE(t.command, QString());
+    QCOMPARE(t.shape, QStringLiteral("Triangle"));
+    QCOMPARE(t.locationSource, QString());
+}
+
+void TestReceivedViews::toastThrottle()
+{
+    ToastThrottle throttle(3, std::chrono::milliseconds(1000));
+    const auto t0 = ToastThrottle::Clock::now();
+    int shown = 0;
+    for (int i = 0; i < 100; ++i) shown += throttle.allow(t0 + std::chrono::milliseconds(i));  // a flood in 0.1 s
+    QCOMPARE(shown, 3);
+    QVERIFY(throttle.allow(t0 + std::chrono::milliseconds(1200)));
+    QVERIFY(!throttle.allow(t0 + std::chrono::milliseconds(1300)));
+}
+
+QTEST_GUILESS_MAIN(TestReceivedViews)
+#include "tst_receivedviews.moc"
