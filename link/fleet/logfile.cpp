@@ -42,11 +42,14 @@ bool LogFile::create(const QString &folder, const QString &fileName, const char 
     return false;
 }
 
-void LogFile::writeLine(const QString &line)
+void LogFile::writeLines(const QStringList &lines)
 {
     if (!file.isOpen()) return;
-    if (!line.isEmpty()) file.write(line.toUtf8());
-    file.write("\n", 1);
+    for (const QString &line : lines) {
+        if (!line.isEmpty()) file.write(line.toUtf8());
+        file.write("\n", 1);
+    }
+    file.flush();
 }
 
 void LogFile::close()

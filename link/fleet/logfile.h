@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 class LogFile
 {
@@ -20,8 +21,10 @@ public:
     bool isOpen() const { return file.isOpen(); }
     // Path of the file created last, empty before.
     QString path() const { return file.fileName(); }
-    // A non-empty line as UTF-8, then a single line feed; nothing without a file.
-    void writeLine(const QString &line);
+    // Each line as UTF-8 followed by a single line feed (an empty line is just
+    // the feed), then flushed, so a crash of the station keeps what was
+    // written; nothing without a file.
+    void writeLines(const QStringList &lines);
     void close();
     // An open file is closed, and deleted when it holds no byte.
     void closeAndRemoveIfEmpty();

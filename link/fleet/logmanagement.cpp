@@ -113,14 +113,9 @@ void LogManagement::saveData()
     writeMarked(textInfo, &LogManagement::writeTextBlock);
 }
 
-void LogManagement::writeLine(const QString &line)
+QString LogManagement::timeLine()
 {
-    file.writeLine(line);
-}
-
-void LogManagement::writeTimeLine()
-{
-    writeLine(QString("[ time : %1 ]").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")));
+    return QString("[ time : %1 ]").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"));
 }
 
 void LogManagement::writeStateBlock()
@@ -129,29 +124,31 @@ void LogManagement::writeStateBlock()
     if (!file.isOpen()) return;
     const UAVState &s = uavState.record;
     const QString mode = QString::fromStdString(s.mode);
-    writeTimeLine();
-    writeLine(QString(">>>>>>>>>>>>>>>>>>>> UAV%1 State  <<<<<<<<<<<<<<<<<<<<").arg(int(s.uav_id)));
-    writeLine(QString("PX4 State: %1 %2 %3")
-                  .arg(s.connected ? "[ Connected ]" : "[ UnConnected ]",
-                       s.armed ? "[ Armed ]" : "[ DisArmed ]", "[ " + mode + " ]"));
+    QStringList lines;
+    lines << timeLine();
+    lines << QString(">>>>>>>>>>>>>>>>>>>> UAV%1 State  <<<<<<<<<<<<<<<<<<<<").arg(int(s.uav_id));
+    lines << QString("PX4 State: %1 %2 %3")
+                 .arg(s.connected ? "[ Connected ]" : "[ UnConnected ]", s.armed ? "[ Armed ]" : "[ DisArmed ]",
+                      "[ " + mode + " ]");
     const QString location = boundedName(locationNames, s.location_source, "Location: [ UNKNOW ] ");
     if (s.location_source == 4 || s.location_source == 5) {
-        writeLine(location + boundedName(gpsFixNames, s.gps_status, " [GPS_FIX_TYPE_UNKNOWN] "));
-        writeLine(QString("GPS [lat lon alt] : %1 [ deg ] %2 [ deg ] %3 [ m ] ")
-                      .arg(f2(s.latitude), f2(s.longitude), f2(s.altitude)));
+        lines << location + boundedName(gpsFixNames, s.gps_status, " [GPS_FIX_TYPE_UNKNOWN] ");
+        lines << QString("GPS [lat lon alt] : %1 [ deg ] %2 [ deg ] %3 [ m ] ")
+                     .arg(f2(s.latitude), f2(s.longitude), f2(s.altitude));
     } else {
-        writeLine(location);
+        lines << location;
     }
-    writeLine(QString("Odom State: [ %1 ]").arg(s.odom_valid ? "Valid" : "Invalid"));
-    writeLine(QString("Position [X Y Z] : %1 [ m ] %2 [ m ] %3 [ m ]")
-                  .arg(f2(s.position[0]), f2(s.position[1]), f2(s.position[2])));
-    writeLine(QString("Velocity [X Y Z] : %1 [m/s] %2 [m/s] %3 [m/s]")
-                  .arg(f2(s.velocity[0]), f2(s.velocity[1]), f2(s.velocity[2])));
-    writeLine(QString("Attitude [R P Y] : %1 [deg] %2 [deg] %3 [deg]")
-                  .arg(f2(degrees(s.attitude[0])), f2(degrees(s.attitude[1])), f2(degrees(s.attitude[2]))));
-    writeLine(QString("Battery Voltage : %1 [V]   Battery Percent : %2")
-                  .arg(f2(s.battery_state), f2(s.battery_percetage)));
-    writeLine(QString());
+    lines << QString("Odom State: [ %1 ]").arg(s.odom_valid ? "Valid" : "Invalid");
+    lines << QString("Position [X Y Z] : %1 [ m ] %2 [ m ] %3 [ m ]")
+                 .arg(f2(s.position[0]), f2(s.position[1]), f2(s.position[2]));
+    lines << QString("Velocity [X Y Z] : %1 [m/s] %2 [m/s] %3 [m/s]")
+                 .arg(f2(s.velocity[0]), f2(s.velocity[1]), f2(s.velocity[2]));
+    lines << QString("Attitude [R P Y] : %1 [deg] %2 [deg] %3 [deg]")
+                 .arg(f2(degrees(s.attitude[0])), f2(degrees(s.attitude[1])), f2(degrees(s.attitude[2])));
+    lines << QString("Battery Voltage : %1 [V]   Battery Percent : %2")
+                 .arg(f2(s.battery_state), f2(s.battery_percetage));
+    lines << QString();
+    file.writeLines(lines);
     if (mode != QLatin1String("NULL")) nonNullStateWritten = true;
     modeNull = !nonNullStateWritten;
 }
@@ -159,23 +156,21 @@ void LogManagement::writeStateBlock()
 void LogManagement::writeControlBlock()
 {
     const UAVControlState &c = controlState.record;
-    writeTimeLine();
-    writeLine(QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)));
-    writeLine(boundedName(controlStateNames, c.control_state, "CONTROL_STATE: [ UNKNOWN ] "));
-    writeLine(boundedName(controllerNames, c.pos_controller, "Controller: [ UNKNOWN ] "));
-    writeLine(QString());
+    file.writeLines({timeLine(),
+                     QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)),
+                     boundedName(controlStateNames, c.control_state, "CONTROL_STATE: [ UNKNOWN ] "),
+                     boundedName(controllerNames, c.pos_controller, "Controller: [ UNKNOWN ] "), QString()});
 }
 
 void LogManagement::writeUGVBlock()
 {
-    writeTimeLine();
-    writeLine(QString());
+    file.writeLines({timeLine(), QString()});
 }
 
 void LogManagement::writeTextBlock()
 {
     const TextInfo &t = textInfo.record;
     const QString when = QDateTime::fromSecsSinceEpoch(t.timestamp).toString("yyyy.MM.dd hh:mm:ss");
-    writeLine("[" + boundedName(levelWords, t.level, "UNKNOWN ") + when + "] " + QString::fromStdString(t.message));
-    writeLine(QString());
+    file.writeLines({"[" + boundedName(levelWords, t.level, "UNKNOWN ") + when + "] " + QString::fromStdString(t.message),
+                     QString()});
 }

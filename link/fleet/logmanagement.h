@@ -42,8 +42,7 @@ private:
     };
     template <class R> void keep(Kept<R> &kept, R record, void (LogManagement::*write)());
 
-    void writeLine(const QString &line);
-    void writeTimeLine();
+    static QString timeLine();
     void writeStateBlock();
     void writeControlBlock();
     void writeUGVBlock();

@@ -31,7 +31,7 @@ void MatlabDataFormat::setLine(QString line_)
 
 void MatlabDataFormat::writeLine(const QString &text)
 {
-    file.writeLine(text);
+    file.writeLines({text});
 }
 
 QString MatlabDataFormat::dataLine(const QString &timeStamp, std::initializer_list<double> values)
