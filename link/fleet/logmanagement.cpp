@@ -1,0 +1,176 @@
+#include "logmanagement.h"
+
+#include "datafolder.h"
+#include "nametable.h"
+
+#include <QDateTime>
+
+namespace {
+
+const char *const locationNames[] = {
+    "Location: [ MOCAP ] ",     "Location: [ T265 ] ",         "Location: [ GAZEBO ] ",
+    "Location: [ FAKE_ODOM ] ", "Location: [ GPS ] ",          "Location: [ RTK ] ",
+    "Location: [ UWB ] ",       "Location: [ OPTICAL_FLOW ] ", "Location: [ VIOBOT ] ",
+    "Location: [ UNKNOW ] ",
+};
+const char *const gpsFixNames[] = {
+    " [GPS_FIX_TYPE_NO_GPS] ",      " [GPS_FIX_TYPE_NO_FIX] ",      " [GPS_FIX_TYPE_2D_FIX] ",
+    " [GPS_FIX_TYPE_3D_FIX] ",      " [GPS_FIX_TYPE_DGPS] ",        " [GPS_FIX_TYPE_RTK_FLOATR] ",
+    " [GPS_FIX_TYPE_RTK_FIXEDR] ",  " [GPS_FIX_TYPE_STATIC] ",      " [GPS_FIX_TYPE_PPP] ",
+};
+const char *const controlStateNames[] = {
+    "CONTROL_STATE: [ INIT ] ", "CONTROL_STATE: [ RC_POS_CONTROL ] ",
+    "CONTROL_STATE: [ COMMAND_CONTROL ] ", "CONTROL_STATE: [ LAND_CONTROL ] ", "",
+};
+const char *const controllerNames[] = {
+    "Controller: [ PX4_ORIGIN ] ", "Controller: [ PID ] ", "Controller: [ UDE ] ",
+    "Controller: [ NE ] ",
+};
+// The protocol's level order (the same as the feedback list's).
+const char *const levelWords[] = {"INFO ", "WARN ", "ERROR ", "FATAL "};
+
+QString f2(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// Radians to degrees as the log has always shown them: the product in single
+// precision, the division in double.
+double degrees(float radians)
+{
+    const float scaled = radians * 180.0f;
+    return static_cast<double>(scaled) / 3.141592653589793;
+}
+
+}  // namespace
+
+LogManagement::LogManagement(QObject *parent) : QObject(parent)
+{
+    timer.setInterval(1000);
+    connect(&timer, &QTimer::timeout, this, &LogManagement::saveData);
+}
+
+LogManagement::~LogManagement()
+{
+    timer.stop();
+    if (modeNull)
+        file.closeAndRemove();
+    else
+        file.closeAndRemoveIfEmpty();
+}
+
+void LogManagement::open(QString fileName)
+{
+    file.create(DataFolder::logPath(), fileName, "log management creater fail");
+}
+
+void LogManagement::setMode(int mode_)
+{
+    if (mode_ == 0 && !timer.isActive()) timer.start();
+    if (mode_ == 1 && timer.isActive()) timer.stop();
+    mode = mode_;
+}
+
+template <class R>
+void LogManagement::keep(Kept<R> &kept, R record, void (LogManagement::*write)())
+{
+    kept.record = std::move(record);
+    if (mode == 0) kept.marked = true;
+    if (mode == 1) (this->*write)();
+}
+
+void LogManagement::setUAVState(UAVState state)
+{
+    if (state.uav_id != 0) keep(uavState, std::move(state), &LogManagement::writeStateBlock);
+}
+
+void LogManagement::setUAVControlState(UAVControlState state)
+{
+    if (state.uav_id != 0) keep(controlState, std::move(state), &LogManagement::writeControlBlock);
+}
+
+void LogManagement::setUGVState(UGVState state)
+{
+    keep(ugvState, std::move(state), &LogManagement::writeUGVBlock);
+}
+
+void LogManagement::setTextInfo(TextInfo info)
+{
+    keep(textInfo, std::move(info), &LogManagement::writeTextBlock);
+}
+
+void LogManagement::saveData()
+{
+    if (!file.isOpen()) return;
+    const auto writeMarked = [this](auto &kept, void (LogManagement::*write)()) {
+        if (!kept.marked) return;
+        (this->*write)();
+        kept.marked = false;
+    };
+    writeMarked(uavState, &LogManagement::writeStateBlock);
+    writeMarked(controlState, &LogManagement::writeControlBlock);
+    writeMarked(ugvState, &LogManagement::writeUGVBlock);
+    writeMarked(textInfo, &LogManagement::writeTextBlock);
+}
+
+QString LogManagement::timeLine()
+{
+    return QString("[ time : %1 ]").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+}
+
+void LogManagement::writeStateBlock()
+{
+    // Without a file nothing is written, so nothing counts for the removal rule.
+    if (!file.isOpen()) return;
+    const UAVState &s = uavState.record;
+    const QString mode = QString::fromStdString(s.mode);
+    QStringList lines;
+    lines << timeLine();
+    lines << QString(">>>>>>>>>>>>>>>>>>>> UAV%1 State  <<<<<<<<<<<<<<<<<<<<").arg(int(s.uav_id));
+    lines << QString("PX4 State: %1 %2 %3")
+                 .arg(s.connected ? "[ Connected ]" : "[ UnConnected ]", s.armed ? "[ Armed ]" : "[ DisArmed ]",
+                      "[ " + mode + " ]");
+    const QString location = boundedName(locationNames, s.location_source, "Location: [ UNKNOW ] ");
+    if (s.location_source == 4 || s.location_source == 5) {
+        lines << location + boundedName(gpsFixNames, s.gps_status, " [GPS_FIX_TYPE_UNKNOWN] ");
+        lines << QString("GPS [lat lon alt] : %1 [ deg ] %2 [ deg ] %3 [ m ] ")
+                     .arg(f2(s.latitude), f2(s.longitude), f2(s.altitude));
+    } else {
+        lines << location;
+    }
+    lines << QString("Odom State: [ %1 ]").arg(s.odom_valid ? "Valid" : "Invalid");
+    lines << QString("Position [X Y Z] : %1 [ m ] %2 [ m ] %3 [ m ]")
+                 .arg(f2(s.position[0]), f2(s.position[1]), f2(s.position[2]));
+    lines << QString("Velocity [X Y Z] : %1 [m/s] %2 [m/s] %3 [m/s]")
+                 .arg(f2(s.velocity[0]), f2(s.velocity[1]), f2(s.velocity[2]));
+    lines << QString("Attitude [R P Y] : %1 [deg] %2 [deg] %3 [deg]")
+                 .arg(f2(degrees(s.attitude[0])), f2(degrees(s.attitude[1])), f2(degrees(s.attitude[2])));
+    lines << QString("Battery Voltage : %1 [V]   Battery Percent : %2")
+                 .arg(f2(s.battery_state), f2(s.battery_percetage));
+    lines << QString();
+    file.writeLines(lines);
+    if (mode != QLatin1String("NULL")) nonNullStateWritten = true;
+    modeNull = !nonNullStateWritten;
+}
+
+void LogManagement::writeControlBlock()
+{
+    const UAVControlState &c = controlState.record;
+    file.writeLines({timeLine(),
+                     QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)),
+                     boundedName(controlStateNames, c.control_state, "CONTROL_STATE: [ UNKNOWN ] "),
+                     boundedName(controllerNames, c.pos_controller, "Controller: [ UNKNOWN ] "), QString()});
+}
+
+void LogManagement::writeUGVBlock()
+{
+    file.writeLines({timeLine(), QString()});
+}
+
+void LogManagement::writeTextBlock()
+{
+    const TextInfo &t = textInfo.record;
+    const QString when = QDateTime::fromSecsSinceEpoch(t.timestamp).toString("yyyy.MM.dd hh:mm:ss");
+    file.writeLines({"[" + boundedName(levelWords, t.level, "UNKNOWN ") + when + "] " + QString::fromStdString(t.message),
+                     QString()});
+}

@@ -1,0 +1,75 @@
+#pragma once
+// One vehicle's vision object: keeps the vehicle's last gimbal state, vision
+// difference and detection boxes, and plays its RTSP video through a GStreamer
+// pipeline drawn into a native widget. GStreamer stays out of this header
+// (the pipeline lives in ShowImage::Stream) so the vehicle code that includes
+// it stays light.
+
+#include "records.h"
+
+#include <QString>
+#include <qwindowdefs.h>
+
+#include <memory>
+
+class ShowImage
+{
+public:
+    ShowImage();
+    ~ShowImage();
+    ShowImage(const ShowImage &) = delete;
+    ShowImage &operator=(const ShowImage &) = delete;
+
+    // Stores the process arguments for GStreamer's initialisation, the stream
+    // address and the native window the video is drawn into; starts nothing.
+    void setParams(int argc, char **argv, QString url, WId window);
+    void setId(int id);
+    // Takes effect at the next pipeline build.
+    void setRecordVideo(bool on);
+
+    int getId() const { return id; }
+    bool getRecordVideo() const { return recordVideoFlag; }
+    WId getWindowId() const { return windowId; }
+    // GStreamer's numbering: 1 NULL, 2 READY, 3 PAUSED, 4 PLAYING; 1 without a pipeline.
+    int getState() const;
+    // Frame size measured from this vehicle's stream; 640 x 480 until known.
+    int getVideoWidth() const;
+    int getVideoHeight() const;
+    GimbalState getGimbalState() const { return gimbalState; }
+    VisionDiff getVisionDiff() const { return visionDiff; }
+
+    // Resumes a PAUSED pipeline when the address and record flag are those of
+    // the last play decision of the process, otherwise builds anew.
+    void play();
+    void pause();
+    // Always builds anew.
+    void start();
+    void stop();
+    // The selection overlay takes its capture from the video page itself.
+    void captureFrame();
+
+private:
+    struct Stream;
+
+    static void createFolders();
+    void rtspImage();
+    // Bus messages are taken on the GUI thread; an ERROR ends the stream.
+    void drainBus();
+
+    int id;
+
+public:
+    QString url;
+
+private:
+    int argc;
+    char **argv;
+    std::unique_ptr<Stream> stream;  // holds the pipeline
+    WId windowId = 0;
+    bool recordVideoFlag;
+
+public:
+    GimbalState gimbalState;
+    VisionDiff visionDiff;
+    MultiDetectionInfo multiDetectionInfo;
+};
