@@ -1,0 +1,127 @@
+#pragma once
+// The station's model of the fleet: registers vehicles and owns them, routes
+// every received record to the vehicle it concerns, sends records to one
+// vehicle or to the swarm, keeps link quality, and allocates formation points.
+
+#include "formationallocator.h"
+#include "helperprocesses.h"
+#include "records.h"
+#include "recordmetatypes.h"
+#include "robot.h"
+#include "wcommunicationbridge.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QSharedMemory;
+class RCommunicationBridge;
+class UDPWThread;
+
+class GroundStation : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kInitialAttempts = 3;
+
+    GroundStation(int argc, char **argv, QWidget *parent = nullptr);
+    ~GroundStation() override;
+
+    // Registry and routing.
+    bool addRobot(QString name, QString ip, WId videoWindow);
+    void removeRobot(int key);
+    void connectRobot(int type, int key);
+    void disconnectRobot(int key);
+    // Changes a vehicle's address for commands and for the records accepted from it.
+    void setRobotIp(int key, QString ip);
+    Robot *getRobotByName(QString name);
+    signed char getRobotIdByName(QString name);
+    void startReceiver(QString multicastGroup);
+
+    // Sending to one vehicle: encoded on its send bridge here, sent on the
+    // bridge's thread. A key that is not registered sends nothing.
+    template <class R> void sendRecord(const R &record, int key)
+    {
+        Robot *robot = robots.value(key);
+        if (!robot) return;
+        WCommunicationBridge *bridge = robot->bridge;
+        const int length = bridge->encodeMsg(1, record, static_cast<uint8_t>(bridge->id));
+        if (length > 0) emit bridge->sendMsg(length);
+    }
+    void sendGimbalControl(GimbalControl msg, int key) { sendRecord(msg, key); }
+    void sendGimbalParamSet(GimbalParamSet msg, int key) { sendRecord(msg, key); }
+    void sendModeSelection(ModeSelection msg, int key) { sendRecord(msg, key); }
+    void sendParamSettings(ParamSettings msg, int key) { sendRecord(msg, key); }
+
+    void callStartDataRecord(Robot *robot) { robot->startDataRecord(); }
+    void callStopDataRecord(Robot *robot) { robot->stopDataRecord(); }
+
+    // Local 3D view: shared segments, its rectangle, its helper processes.
+    void attachSharedMemory(QString key);
+    void sendWindowGeometry(QRect rect);
+    qint64 startHelperProcess(const QString &program, const QStringList &args = {});
+    void killRosProcesses();
+    // Removes the station's own files older than retentionDays from one folder
+    // of the data folder ("log", "video" or "image").
+    void purgeOldFiles(QString folder);
+
+    // Swarm.
+    void setSwarmRobots(QList<int> keys);
+    void sendSwarmCommand(SwarmCommand cmd, bool simulation);
+    void sendModeSelectionToSwarm(ModeSelection msg, bool simulation);
+    // The command with a point per swarm UAV; nothing, after an error box,
+    // when the swarm's UAVs are not UAV1 to UAVn.
+    std::optional<SwarmCommand> allocateFormation(SwarmCommand cmd);
+
+    int argc;
+    char **argv;
+    RCommunicationBridge *receiver = nullptr;
+    QMap<int, Robot *> robots;
+    QMap<QString, int> uavIcons;
+    QMap<QString, int> ugvIcons;
+    bool autoConnect = false;
+    QTimer *signalTimer;
+    QList<QSharedMemory *> sharedMemories;
+    int retentionDays = 7;
+
+    QList<int> swarmRobots;
+    QVector<int> allocationOrder;
+    QVector<int> savedAllocationOrder;
+    bool dynamicAllocation = true;
+    int allocationAttempts = kInitialAttempts;
+    QPointF swarmOrigin;
+    QVector<SwarmPosition> swarmPositions;
+
+signals:
+    void signalSwarmCommandFormationPoint(QVector<QPointF> points);
+
+public slots:
+    void slotTextInfo(int id, TextInfo info);
+    void slotUavState(UAVState state);
+    void slotGimbalState(GimbalState state);
+    void slotVisionDiff(VisionDiff diff);
+    void slotUGVState(int id, UGVState state);
+    void slotHeartbeat(int id, Heartbeat heartbeat);
+    void slotMultiDetectionInfo(int id, MultiDetectionInfo info);
+    void slotUAVControlState(UAVControlState state);
+    void slotUAVCommand(int id, UAVCommand command);
+    void slotParamSettings(int id, ParamSettings settings);
+    void updateSignalQuality();
+
+private:
+    void takeIcon(QMap<QString, int> &pool, Robot *robot);
+    // Sends cmd to the swarm members in order, the first only in simulation.
+    void sendToSwarm(const SwarmCommand &cmd, bool simulation);
+    void resetAllocationOrder();
+
+    std::unique_ptr<UDPWThread> viewerSender;
+    HelperProcesses helperProcesses;
+};
