@@ -1,0 +1,382 @@
+#include "hubfixture.h"
+
+#include "logmanagement.h"
+#include "recordfiller.h"
+#include "showimage.h"
+#include "udpwthread.h"
+
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QSharedMemory>
+#include <QUdpSocket>
+
+namespace {
+
+bool processRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+ModeSelection selection(int mode, uint8_t id, uint8_t flag)
+{
+    ModeSelection m{};
+    m.mode = static_cast<uint8_t>(mode);
+    m.robot_ids = {id};
+    m.flag = flag;
+    return m;
+}
+
+}  // namespace
+
+class TestGroundStation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { env.renew(); }
+    void registration_data();
+    void registration();
+    void iconPoolRunsOutAndRefills();
+    void lookupByName();
+    void routesEveryRecordToItsVehicle();
+    void unknownKeysAreReported();
+    void recordsOnlyFromTheRegisteredAddress();
+    void sendsToOneVehicle();
+    void linkQualityEverySecond();
+    void windowGeometryToTheViewer();
+    void sharedMemoryAttach();
+    void helperProcessesEndedByTheHub();
+    void purgeAtDestruction();
+
+private:
+    FleetTestEnv env;
+};
+
+void TestGroundStation::registration_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("icon");
+
+    const QString taken = QStringLiteral("名字已经存在或者名字不符合规范，请重新输入!!!");
+    const QString bad = QStringLiteral("名字不符合要求，请重新输入!!!");
+    QTest::newRow("first UAV") << QStringList{} << "UAV1" << true << "" << 1 << ":/images/uav0.png";
+    QTest::newRow("lower-case UGV") << QStringList{} << "ugv2" << true << "" << -2 << ":/images/ugv0.png";
+    QTest::newRow("same name other case") << QStringList{"UAV1"} << "uav1" << false << taken << 0 << "";
+    QTest::newRow("no number, empty map") << QStringList{} << "UAV" << false << bad << 0 << "";
+    QTest::newRow("short name beside a vehicle") << QStringList{"UAV1"} << "UA" << false << taken << 0 << "";
+    QTest::newRow("unknown kind") << QStringList{} << "ABC1" << false << bad << 0 << "";
+    QTest::newRow("same key as UAV1") << QStringList{"UAV1"} << "UAV01" << false << taken << 0 << "";
+    QTest::newRow("UAV 128 does not fit the key") << QStringList{} << "UAV128" << false << bad << 0 << "";
+    QTest::newRow("UGV 128 fits") << QStringList{} << "UGV128" << true << "" << -128 << ":/images/ugv0.png";
+    QTest::newRow("UAV and UGV of one number") << QStringList{"UGV1"} << "UAV1" << true << "" << 1 << ":/images/uav0.png";
+}
+
+void TestGroundStation::registration()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    QFETCH(bool, added);
+    QFETCH(QString, error);
+    QFETCH(int, key);
+    QFETCH(QString, icon);
+
+    BoxRecorder boxes;
+    GroundStation hub(0, nullptr);
+    for (const QString &e : existing) QVERIFY(hub.addRobot(e, "127.0.0.1", 0));
+    const auto before = hub.robots;
+    QCOMPARE(hub.addRobot(name, "127.0.0.1", 0), added);
+    QCOMPARE(boxes.texts(MessageBoxKind::Error), error.isEmpty() ? QStringList{} : QStringList{error});
+    if (!added) {
+        QCOMPARE(hub.robots, before);
+        return;
+    }
+    Robot *robot = hub.robots.value(key);
+    QVERIFY(robot);
+    QCOMPARE(int(robot->getId()), key);
+    QCOMPARE(robot->getName(), name);
+    QCOMPARE(robot->getIcon(), icon);
+    QCOMPARE(robot->getType(), key > 0 ? 1 : 2);
+    QCOMPARE(robot->getUrl(), QStringLiteral("rtsp://127.0.0.1"));
+    QVERIFY(robot->showImage);
+}
+
+void TestGroundStation::iconPoolRunsOutAndRefills()
+{
+    GroundStation hub(0, nullptr);
+    for (int n = 1; n <= 11; ++n) QVERIFY(hub.addRobot(QStringLiteral("UAV%1").arg(n), "127.0.0.1", 0));
+    QCOMPARE(hub.robots.value(10)->getIcon(), QStringLiteral(":/images/uav9.png"));
+    QCOMPARE(hub.robots.value(11)->getIcon(), QString());
+    hub.removeRobot(4);
+    QVERIFY(!hub.robots.contains(4));
+    QCOMPARE(hub.uavIcons.value(":/images/uav3.png"), 0);
+    QVERIFY(hub.addRobot("UAV12", "127.0.0.1", 0));
+    QCOMPARE(hub.robots.value(12)->getIcon(), QStringLiteral(":/images/uav3.png"));
+    hub.removeRobot(99);  // not registered: nothing
+    QCOMPARE(hub.robots.size(), 11);
+}
+
+void TestGroundStation::lookupByName()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    QVERIFY(hub.addRobot("ugv2", "127.0.0.1", 0));
+    QCOMPARE(hub.getRobotByName("UAV1"), hub.robots.value(1));
+    QCOMPARE(hub.getRobotByName("uav1"), nullptr);  // exact name
+    QCOMPARE(int(hub.getRobotIdByName("ugv2")), -2);
+    QCOMPARE(int(hub.getRobotIdByName("UAV9")), 0);
+}
+
+void TestGroundStation::routesEveryRecordToItsVehicle()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    QVERIFY(hub.addRobot("UGV2", "127.0.0.1", 0));
+    hub.startReceiver("224.0.0.88");
+    VehiclePeer peer;
+    Robot *uav = hub.robots.value(1);
+    Robot *ugv = hub.robots.value(-2);
+
+    // The receive threads start in the event loop: knock until heard.
+    Heartbeat beat{7, "CPUUsage:12.5,rosnode:/a"};
+    QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(beat, -2), ugv->heartbeat == beat), 5000);
+    QVERIFY(ugv->lastHeartbeatTime > 0);
+    QCOMPARE(uav->heartbeat, Heartbeat{});
+
+    auto state = filledRecord<UAVState>();
+    state.uav_id = 1;
+    auto control = filledRecord<UAVControlState>();
+    control.uav_id = 1;
+    auto gimbal = filledRecord<GimbalState>();
+    gimbal.Id = 1;
+    auto vision = filledRecord<VisionDiff>();
+    vision.id = 1;
+    const auto detections = filledRecord<MultiDetectionInfo>(20, 5);
+    const auto command = filledRecord<UAVCommand>();
+    const auto ugvState = filledRecord<UGVState>();
+    TextInfo text{1700000000, 1, "起飞完成", ""};
+
+    peer.sendMulticast(state, 1);
+    peer.sendMulticast(control, 1);
+    peer.sendMulticast(gimbal, 1);
+    peer.sendMulticast(vision, 1);
+    peer.sendMulticast(detections, 1);
+    peer.sendMulticast(command, 1);
+    peer.sendMulticast(ugvState, -2);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.connectTcp(), 5000);  // the TCP listener follows a second later
+    QVERIFY(peer.sendTcp(text, 1));
+
+    QTRY_COMPARE(ugv->getUGVState(), ugvState);
+    QCOMPARE(uav->getUAVState(), state);
+    QCOMPARE(uav->getUAVControlState(), control);
+    QCOMPARE(uav->showImage->gimbalState, gimbal);
+    QCOMPARE(uav->showImage->visionDiff, vision);
+    QCOMPARE(uav->showImage->multiDetectionInfo, detections);
+    QCOMPARE(uav->getUAVCommand(), command);
+    QCOMPARE(ugv->getUAVState(), UAVState{});  // a UGV keeps no UAV records
+    QTRY_VERIFY(FleetTestEnv::lines(uav->textLog->fileName()).join('\n').contains(QStringLiteral("起飞完成")));
+
+    // Parameter sets reach the hub only through the main window.
+    ParamSettings params{3, {{1, "MAX_VEL", "2.5"}}};
+    hub.slotParamSettings(1, params);
+    QCOMPARE(uav->getParamSettings(3), params);
+}
+
+void TestGroundStation::unknownKeysAreReported()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    hub.startReceiver("224.0.0.88");
+    VehiclePeer peer;
+    Robot *uav = hub.robots.value(1);
+    QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(Heartbeat{1, ""}, 1), uav->lastHeartbeatTime > 0), 5000);
+
+    QTest::ignoreMessage(QtDebugMsg, "UavState:该id无人机不存在");
+    QTest::ignoreMessage(QtDebugMsg, "TextInfo:该id无人机不存在");
+    QTest::ignoreMessage(QtDebugMsg, "GimbalState:请先添加机器 id: 7");
+    QTest::ignoreMessage(QtDebugMsg, "UAVControlState:该id无人机不存在");
+    UAVState state{};
+    state.uav_id = 7;
+    peer.sendMulticast(state, 7);
+    peer.sendMulticast(TextInfo{0, 0, "x", ""}, 9);
+    GimbalState gimbal{};
+    gimbal.Id = 7;
+    peer.sendMulticast(gimbal, 7);
+    UAVControlState control{};
+    control.uav_id = 7;
+    peer.sendMulticast(control, 7);
+    VisionDiff vision{};
+    vision.id = 7;
+    peer.sendMulticast(vision, 7);           // silently dropped
+    peer.sendMulticast(UGVState{}, -9);      // silently dropped
+    peer.sendMulticast(Heartbeat{99, ""}, 9);  // silently dropped
+    peer.sendMulticast(Heartbeat{2, "end"}, 1);
+    QTRY_COMPARE(uav->heartbeat.count, 2);
+    QCOMPARE(hub.robots.size(), 1);
+    QCOMPARE(uav->getUAVState().uav_id, uint8_t(1));
+}
+
+void TestGroundStation::recordsOnlyFromTheRegisteredAddress()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    hub.startReceiver("224.0.0.88");
+    QVERIFY(hub.addRobot("UAV3", "127.0.0.3", 0));  // registered after the receiver exists
+    VehiclePeer peer;
+    Robot *marker = hub.robots.value(1);
+    Robot *uav3 = hub.robots.value(3);
+    QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(Heartbeat{1, ""}, 1), marker->lastHeartbeatTime > 0), 5000);
+
+    UAVState state{};
+    state.uav_id = 3;
+    state.stamp_sec = 111;
+    const auto fromWrongAddress = VehiclePeer::frame(state, 3);
+    peer.sendUnicastBytes(fromWrongAddress, QHostAddress("127.0.0.1"));
+    peer.sendUnicastBytes(VehiclePeer::frame(Heartbeat{5, ""}, 3), QHostAddress("127.0.0.9"));
+    peer.sendMulticast(Heartbeat{2, ""}, 1);
+    QTRY_COMPARE(marker->heartbeat.count, 2);
+    QCOMPARE(uav3->getUAVState().stamp_sec, 0);
+    QCOMPARE(uav3->heartbeat.count, 0);
+
+    state.stamp_sec = 222;
+    peer.sendUnicastBytes(VehiclePeer::frame(state, 3), QHostAddress("127.0.0.3"));
+    QTRY_COMPARE(uav3->getUAVState().stamp_sec, 222);
+
+    // A new address moves both the commands and the accepted source.
+    hub.setRobotIp(3, "127.0.0.1");
+    QCOMPARE(uav3->getIp(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(uav3->bridge->getIp(), QStringLiteral("127.0.0.1"));
+    state.stamp_sec = 333;
+    peer.sendUnicastBytes(VehiclePeer::frame(state, 3), QHostAddress("127.0.0.1"));
+    QTRY_COMPARE(uav3->getUAVState().stamp_sec, 333);
+
+    // After removal the key is open again, as for any vehicle not registered.
+    hub.removeRobot(3);
+    QTest::ignoreMessage(QtDebugMsg, "UavState:该id无人机不存在");
+    peer.sendUnicastBytes(VehiclePeer::frame(state, 3), QHostAddress("127.0.0.7"));
+    peer.sendMulticast(Heartbeat{3, ""}, 1);
+    QTRY_COMPARE(marker->heartbeat.count, 3);
+}
+
+void TestGroundStation::sendsToOneVehicle()
+{
+    VehiclePeer peer;
+    QVERIFY(peer.listen());
+    GroundStation hub(0, nullptr);
+    hub.autoConnect = true;
+    QVERIFY(hub.addRobot("UAV3", "127.0.0.1", 0));
+    QTRY_COMPARE(receivedOf<ModeSelection>(peer).size(), 1);
+    QCOMPARE(receivedOf<ModeSelection>(peer)[0], qMakePair(3, selection(1, 3, 0)));
+
+    hub.autoConnect = false;
+    QVERIFY(hub.addRobot("UGV2", "127.0.0.1", 0));
+    hub.connectRobot(2, -2);
+    hub.connectRobot(5, -2);  // neither kind: nothing
+    ParamSettings params{1, {{2, "KP", "0.5"}}};
+    hub.sendParamSettings(params, 42);  // not registered: nothing
+    hub.sendParamSettings(params, 3);
+    GimbalControl gimbal = filledRecord<GimbalControl>();
+    hub.sendGimbalControl(gimbal, -2);
+    hub.disconnectRobot(3);
+    QTRY_COMPARE(peer.received.size(), 5);
+    // Each vehicle's records arrive in order on its own connection.
+    const auto selections = receivedOf<ModeSelection>(peer);
+    QList<QPair<int, ModeSelection>> toUav3, toUgv2;
+    for (const auto &s : selections) (s.first == 3 ? toUav3 : toUgv2).append(s);
+    QCOMPARE(toUav3, (QList<QPair<int, ModeSelection>>{{3, selection(1, 3, 0)}, {3, selection(1, 3, 1)}}));
+    QCOMPARE(toUgv2, (QList<QPair<int, ModeSelection>>{{-2, selection(2, 254, 0)}}));
+    QCOMPARE(receivedOf<ParamSettings>(peer), (QList<QPair<int, ParamSettings>>{{3, params}}));
+    QCOMPARE(receivedOf<GimbalControl>(peer), (QList<QPair<int, GimbalControl>>{{-2, gimbal}}));
+
+    // Removing a vehicle tells it first.
+    hub.removeRobot(-2);
+    QTRY_COMPARE(receivedOf<ModeSelection>(peer).size(), 4);
+    QCOMPARE(receivedOf<ModeSelection>(peer).last(), qMakePair(-2, selection(2, 254, 1)));
+}
+
+void TestGroundStation::linkQualityEverySecond()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.signalTimer->isActive());
+    QCOMPARE(hub.signalTimer->interval(), 1000);
+    hub.signalTimer->stop();  // stepped by hand below
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    QVERIFY(hub.addRobot("UAV2", "127.0.0.1", 0));
+    QVERIFY(hub.addRobot("UAV3", "127.0.0.2", 0));
+    hub.slotHeartbeat(1, Heartbeat{1, ""});
+    hub.updateSignalQuality();
+    QCOMPARE(hub.robots.value(1)->signalQuality, 4);
+    QCOMPARE(hub.robots.value(2)->signalQuality, 4);  // same computer as UAV1
+    QCOMPARE(hub.robots.value(3)->signalQuality, 2);
+    hub.updateSignalQuality();
+    QCOMPARE(hub.robots.value(2)->signalQuality, 3);
+    QCOMPARE(hub.robots.value(3)->signalQuality, 1);
+}
+
+void TestGroundStation::windowGeometryToTheViewer()
+{
+    QUdpSocket viewer;
+    QVERIFY(viewer.bind(QHostAddress::LocalHost, UDPWThread::kViewerPort));
+    GroundStation hub(0, nullptr);
+    const QRect rect(-5, 40, 800, 600);
+    hub.sendWindowGeometry(rect);
+    int count = 0;
+    while (count < 100 && (viewer.hasPendingDatagrams() || viewer.waitForReadyRead(2000))) {
+        QCOMPARE(viewer.receiveDatagram().data(), UDPWThread::buildWindowGeometry(rect));
+        ++count;
+    }
+    QCOMPARE(count, 100);
+}
+
+void TestGroundStation::sharedMemoryAttach()
+{
+    const QString key = QStringLiteral("hubtest-%1").arg(QCoreApplication::applicationPid());
+    QSharedMemory segment(key);
+    QVERIFY(segment.create(64));
+    GroundStation hub(0, nullptr);
+    hub.attachSharedMemory(key);
+    hub.attachSharedMemory(key + "-missing");
+    QCOMPARE(hub.sharedMemories.size(), 2);
+    QVERIFY(hub.sharedMemories[0]->isAttached());
+    QVERIFY(!hub.sharedMemories[1]->isAttached());
+}
+
+void TestGroundStation::helperProcessesEndedByTheHub()
+{
+    GroundStation hub(0, nullptr);
+    QTest::ignoreMessage(QtDebugMsg, "no local helper process was started by the station; nothing to end");
+    hub.killRosProcesses();
+    const qint64 pid = hub.startHelperProcess("sleep", {"300"});
+    QVERIFY(pid > 0 && processRunning(pid));
+    hub.killRosProcesses();
+    QVERIFY(!processRunning(pid));
+}
+
+void TestGroundStation::purgeAtDestruction()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/CorvanthelGroundStation";
+    QCOMPARE(data, QDir(qEnvironmentVariable("HOME")).filePath("Documents/CorvanthelGroundStation"));
+    const QStringList ours{"log/Robot5_State_2020-01-01-00-00-00.txt", "log/UAV5_state_data_2020-01-01-00-00-00.txt",
+                           "video/2020-01-01-00-00-00.mp4", "image/2020-01-01-00-00-00.png"};
+    const QStringList others{"log/UAV5.xlsx", "log/swarm_control_2UAV.xlsx", "video/holiday.mp4",
+                             "log/sub/Robot5_State_2020-01-01-00-00-00.txt"};
+    for (const QString &f : ours + others) {
+        QDir().mkpath(QFileInfo(data + "/" + f).path());
+        QFile file(data + "/" + f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto *hub = new GroundStation(0, nullptr);
+    hub->retentionDays = -1;  // everything of ours counts as old
+    delete hub;
+    for (const QString &f : ours) QVERIFY2(!QFile::exists(data + "/" + f), qPrintable(f));
+    for (const QString &f : others) QVERIFY2(QFile::exists(data + "/" + f), qPrintable(f));
+}
+
+QTEST_MAIN(TestGroundStation)
+#include "tst_groundstation.moc"

@@ -1,0 +1,3 @@
+#include "hubfixture.h"
+
+QTEST_MAIN(QObject)
