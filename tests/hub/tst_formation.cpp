@@ -91,10 +91,20 @@ void TestFormation::layouts_data()
     QTest::newRow("square 4") << 2 << 4 << xy({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}});
     QTest::newRow("square 9") << 2 << 9
                               << xy({{-1, -1}, {-1, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {-1, 1}});
+    QTest::newRow("square 5") << 2 << 5 << xy({{-1, -1}, {1, -1}, {0, 0}, {1, 1}, {-1, 1}});
+    QTest::newRow("square 6") << 2 << 6 << xy({{-0.5, -1}, {0.5, -1}, {0.5, 0}, {-0.5, 0}, {0.5, 1}, {-0.5, 1}});
+    QTest::newRow("square 7") << 2 << 7 << xy({{-1, -1}, {0, -1}, {1, -1}, {0, 0}, {1, 1}, {0, 1}, {-1, 1}});
+    QTest::newRow("square 8") << 2 << 8 << xy({{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}});
+    QTest::newRow("square 10") << 2 << 10
+                               << xy({{-0.5, -2}, {0.5, -2}, {-0.5, -1}, {0.5, -1}, {-0.5, 0}, {0.5, 0}, {0.5, 1},
+                                      {-0.5, 1}, {0.5, 2}, {-0.5, 2}});
     QTest::newRow("square 3, no drawn layout: grid") << 2 << 3 << xy({{-0.5, -0.5}, {0.5, -0.5}, {-0.5, 0.5}});
     const double j = 4 / 6.283185307179586;
     const double c = j * std::cos(M_PI / 4);
     QTest::newRow("circle 4") << 3 << 4 << xy({{c, c + 0.5}, {-c, c + 0.5}, {-c, -c - 0.5}, {c, -c - 0.5}});
+    const double j3 = 3 / 6.283185307179586;
+    QTest::newRow("circle 3") << 3 << 3
+                              << xy({{j3, 0}, {-j3 / 2, j3 * std::sqrt(3.0) / 2}, {-j3 / 2, -j3 * std::sqrt(3.0) / 2}});
     QTest::newRow("around circle is not laid out") << 4 << 4 << Points{};
     QTest::newRow("unknown shape") << 9 << 4 << Points{};
     QTest::newRow("no UAV") << 0 << 0 << Points{};
@@ -173,6 +183,12 @@ void TestFormation::allocation_data()
         << identity(4) << xy({{0, 1}, {0, 0}, {0, -1}, {0, -2}}) << std::vector<int>{3, 2, 1, 0};
     QTest::newRow("level within 0.5: greater x first")
         << formation(0, 1) << std::vector<SwarmPosition>{{0, 0, 0}, {5, 0.5, 0}} << true << identity(2)
+        << xy({{0, 0}, {0, -1}}) << std::vector<int>{1, 0};
+    QTest::newRow("same place: the lower UAV number first")
+        << formation(0, 1) << std::vector<SwarmPosition>{{1, 1, 0}, {1, 1, 0}} << true << identity(2)
+        << xy({{0, -1}, {0, 0}}) << identity(2);
+    QTest::newRow("more than 0.5 apart: lower y first, whatever x")
+        << formation(0, 1) << std::vector<SwarmPosition>{{9, 0.51, 0}, {-9, 0, 0}} << true << identity(2)
         << xy({{0, 0}, {0, -1}}) << std::vector<int>{1, 0};
     QTest::newRow("static order ignores positions")
         << formation(0, 1) << std::vector<SwarmPosition>{{0, 3, 0}, {0, 2, 0}, {0, 1, 0}} << false
