@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTextCodec>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ private slots:
     void centring_data();
     void centring();
     void framelessFlags();
+    void fontAndCodec();
     void tableViewSetup();
     void dropShadow();
     void boxConstruction_data();
@@ -203,6 +205,21 @@ void TestAppKit::framelessFlags()
     QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(f.testFlag(Qt::WindowMinimizeButtonHint) && f.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!f.testFlag(Qt::WindowTitleHint));  // flags are replaced, not added to
+}
+
+void TestAppKit::fontAndCodec()
+{
+    QTextCodec *before = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    setUtf8Codec(false);
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("ISO-8859-1"));
+    setUtf8Codec(true);
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+    QTextCodec::setCodecForLocale(before);
+
+    setAppFont(12);
+    QCOMPARE(QApplication::font().family(), QStringLiteral("MicroSoft Yahei"));
+    QCOMPARE(QApplication::font().pixelSize(), 12);
 }
 
 void TestAppKit::tableViewSetup()
