@@ -131,30 +131,72 @@ void RCommunicationBridge::handleFrame(const char *data, int length, signed char
     dispatchMessage(type);
 }
 
+template <class R> void RCommunicationBridge::enqueue(int id, R record)
+{
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        wake = pending_.empty();
+        pending_.push_back({id, AnyRecord(std::move(record))});
+    }
+    if (wake) QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
+}
+
 void RCommunicationBridge::dispatchMessage(int type)
 {
     const int id = getRecvID();
     switch (type) {
-    case MSG_UAV_STATE: emit signalUavState(getUAVState()); break;
-    case MSG_TEXT_INFO: emit signalTextInfo(id, getTextInfo()); break;
-    case MSG_GIMBAL_STATE: emit signalGimbalState(getGimbalState()); break;
-    case MSG_VISION_DIFF: emit signalVisionDiff(getVisionDiff()); break;
+    case MSG_UAV_STATE: enqueue(id, getUAVState()); break;
+    case MSG_TEXT_INFO: enqueue(id, getTextInfo()); break;
+    case MSG_GIMBAL_STATE: enqueue(id, getGimbalState()); break;
+    case MSG_VISION_DIFF: enqueue(id, getVisionDiff()); break;
     case MSG_HEARTBEAT: {
-        const Heartbeat heartbeat = getHeartbeat();
+        Heartbeat heartbeat = getHeartbeat();
         qDebug() << QStringLiteral("id:%1").arg(linkId) << heartbeat.count;
-        emit signalHeartbeat(id, heartbeat);
+        enqueue(id, std::move(heartbeat));
         break;
     }
-    case MSG_UGV_STATE: emit signalUGVState(id, getUGVState()); break;
-    case MSG_MULTI_DETECTION_INFO: emit signalMultiDetectionInfo(id, getMultiDetectionInfo()); break;
-    case MSG_UAV_CONTROL_STATE: emit signalUAVControlState(getUAVControlState()); break;
-    case MSG_UAV_COMMAND: emit signalUAVCommand(id, getUAVCommand()); break;
-    case MSG_PARAM_SETTINGS: emit signalParamSettings(id, getParamSettings()); break;
-    case MSG_SWARM_COMMAND: emit signalSwarmCommand(getSwarmCommand()); break;
+    case MSG_UGV_STATE: enqueue(id, getUGVState()); break;
+    case MSG_MULTI_DETECTION_INFO: enqueue(id, getMultiDetectionInfo()); break;
+    case MSG_UAV_CONTROL_STATE: enqueue(id, getUAVControlState()); break;
+    case MSG_UAV_COMMAND: enqueue(id, getUAVCommand()); break;
+    case MSG_PARAM_SETTINGS: enqueue(id, getParamSettings()); break;
+    case MSG_SWARM_COMMAND: enqueue(id, getSwarmCommand()); break;
     case MSG_MISMATCH: std::cout << "协议不一致导致转换失败" << std::endl; break;
     case MSG_UNKNOWN: std::cout << "未知的数据类型" << std::endl; break;
     default: std::cout << "未接收该数据 MSG_ID: " << type << std::endl; break;
     }
+}
+
+void RCommunicationBridge::deliverPending()
+{
+    std::vector<Pending> batch;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        batch.swap(pending_);
+    }
+    for (const Pending &p : batch) emitRecord(p);
+}
+
+void RCommunicationBridge::emitRecord(const Pending &p)
+{
+    const int id = p.id;
+    std::visit(
+        [this, id](const auto &r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, UAVState>) emit signalUavState(r);
+            else if constexpr (std::is_same_v<R, TextInfo>) emit signalTextInfo(id, r);
+            else if constexpr (std::is_same_v<R, GimbalState>) emit signalGimbalState(r);
+            else if constexpr (std::is_same_v<R, VisionDiff>) emit signalVisionDiff(r);
+            else if constexpr (std::is_same_v<R, UGVState>) emit signalUGVState(id, r);
+            else if constexpr (std::is_same_v<R, Heartbeat>) emit signalHeartbeat(id, r);
+            else if constexpr (std::is_same_v<R, MultiDetectionInfo>) emit signalMultiDetectionInfo(id, r);
+            else if constexpr (std::is_same_v<R, UAVControlState>) emit signalUAVControlState(r);
+            else if constexpr (std::is_same_v<R, UAVCommand>) emit signalUAVCommand(id, r);
+            else if constexpr (std::is_same_v<R, ParamSettings>) emit signalParamSettings(id, r);
+            else emit signalSwarmCommand(r);
+        },
+        p.record);
 }
 
 void RCommunicationBridge::multicastReceiveLoop()

@@ -14,6 +14,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <variant>
+#include <vector>
 
 class RCommunicationBridge : public QObject, public Communication
 {
@@ -54,6 +56,7 @@ signals:
 
 private slots:
     void startThread();
+    void deliverPending();
 
 private:
     struct TcpPeer;
@@ -64,6 +67,19 @@ private:
     void handleFrame(const char *data, int length, signed char channel, uint32_t sourceAddress);
     bool sourceAllowed(int key, uint32_t sourceAddress);
     void dispatchMessage(int type);
+
+    // Decoded records wait here for the GUI thread, which takes them in
+    // batches: one wake-up per batch rather than one queued call per message.
+    using AnyRecord = std::variant<UAVState, TextInfo, GimbalState, VisionDiff, UGVState, Heartbeat,
+                                   MultiDetectionInfo, UAVControlState, UAVCommand, ParamSettings, SwarmCommand>;
+    struct Pending {
+        int id;
+        AnyRecord record;
+    };
+    template <class R> void enqueue(int id, R record);
+    void emitRecord(const Pending &pending);
+    std::mutex pendingMutex_;
+    std::vector<Pending> pending_;
 
     std::thread multicastThread_;
     std::thread tcpThread_;
