@@ -23,6 +23,8 @@ main_window::main_window(QWidget *parent)
     connect(&webSocket, SIGNAL(textMessageReceived(QString)), this, SLOT(onTextMessageReceived(QString)));
     connect(&webSocket, &QWebSocket::connected, this, &main_window::onConnected);
     connect(&webSocket, &QWebSocket::disconnected, this, &main_window::onDisconnected);
+    connect(&webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this] { qDebug().noquote() << "rosbridge:" << webSocket.errorString(); });
     connect(ui->openGLWidget, &opengl_widget::setGoal, this, &main_window::setQLineEditGoal);
     connect(ui->send_goal_btn, &QPushButton::clicked, this, &main_window::publishGoal);
 
@@ -60,14 +62,9 @@ void main_window::onConnected()
     qDebug() << "connect success";
     const QVector<TopicEntry> snapshot = topics;
     for (const TopicEntry &entry : snapshot) {
-        auto *worker = new MyThread;
-        MyThread *previous = topicWorkers.value(entry.topic);
-        topicWorkers.insert(entry.topic, worker);
-        if (previous) {
-            connect(previous, &QThread::finished, previous, &QObject::deleteLater);
-            if (!previous->isRunning())
-                previous->deleteLater();
-        }
+        if (MyThread *previous = topicWorkers.value(entry.topic))
+            releaseWorker(previous);
+        topicWorkers.insert(entry.topic, new MyThread);
         webSocket.sendTextMessage(RosbridgeProtocol::subscribeText(entry.topic));
     }
 }
@@ -80,12 +77,17 @@ void main_window::onDisconnected()
 
 void main_window::releaseWorkers()
 {
-    for (MyThread *worker : qAsConst(topicWorkers)) {
-        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-        if (!worker->isRunning())
-            worker->deleteLater();
-    }
+    for (MyThread *worker : qAsConst(topicWorkers))
+        releaseWorker(worker);
     topicWorkers.clear();
+}
+
+void main_window::releaseWorker(MyThread *worker)
+{
+    // Whichever comes last, the end of the run or this call, deletes it.
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (!worker->isRunning())
+        worker->deleteLater();
 }
 
 void main_window::onTextMessageReceived(QString text)

@@ -35,6 +35,7 @@ private:
     void publishGoal();
     // Deletes the workers once each has finished its current run.
     void releaseWorkers();
+    static void releaseWorker(MyThread *worker);
     void refuseGoal(const QString &reason);
 
     main_windowClass *ui;
