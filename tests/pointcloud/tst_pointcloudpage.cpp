@@ -1,0 +1,313 @@
+#include "cloudencoder.h"
+#include "main_window.h"
+#include "main_windowclass.h"
+#include "opengl_widget.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// The vehicle's rosbridge server, on the fixed port the page connects to.
+class RosbridgePeer : public QObject
+{
+    Q_OBJECT
+public:
+    RosbridgePeer()
+        : server(QStringLiteral("rosbridge"), QWebSocketServer::NonSecureMode)
+    {
+        connect(&server, &QWebSocketServer::newConnection, this, [this] {
+            client = server.nextPendingConnection();
+            connect(client, &QWebSocket::textMessageReceived, this, [this](const QString &text) { received << text; });
+        });
+    }
+    bool listen() { return server.listen(QHostAddress::LocalHost, 9090); }
+    void send(const QString &text) { client->sendTextMessage(text); }
+
+    QWebSocketServer server;
+    QPointer<QWebSocket> client;
+    QStringList received;
+};
+
+QString publish(const QString &topic, const QString &msg)
+{
+    return QStringLiteral("{\"op\":\"publish\",\"topic\":\"%1\",\"msg\":%2}").arg(topic, msg);
+}
+
+QVector<float> grid(int side, float spacing)
+{
+    QVector<float> xyz;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            xyz << i * spacing << j * spacing << 1.0f;
+    return xyz;
+}
+
+QStringList subscribeTexts(int id)
+{
+    QStringList texts;
+    for (const QString &topic :
+         {QStringLiteral("/uav%1_ego_planner_node/grid_map/occupancy_inflate/reduce_the_frequency/compressed"),
+          QStringLiteral("/uav%1/corvanthel/uav_mesh/reduce_the_frequency"),
+          QStringLiteral("/uav%1_ego_planner_node/optimal_list/reduce_the_frequency"),
+          QStringLiteral("/octomap_point_cloud_centers/reduce_the_frequency/compressed"),
+          QStringLiteral("/uav%1/corvanthel/trajectory/reduce_the_frequency")})
+        texts << QStringLiteral("{\"op\":\"subscribe\",\"topic\":\"%1\"}")
+                     .arg(topic.contains(QLatin1String("%1")) ? topic.arg(id) : topic);
+    return texts;
+}
+
+const QString gridTopic = QStringLiteral("/uav3_ego_planner_node/grid_map/occupancy_inflate/reduce_the_frequency/compressed");
+const QString octomapTopic = QStringLiteral("/octomap_point_cloud_centers/reduce_the_frequency/compressed");
+const QString meshTopic = QStringLiteral("/uav3/corvanthel/uav_mesh/reduce_the_frequency");
+const QString pathTopic = QStringLiteral("/uav3_ego_planner_node/optimal_list/reduce_the_frequency");
+const QString trajectoryTopic = QStringLiteral("/uav3/corvanthel/trajectory/reduce_the_frequency");
+
+} // namespace
+
+class TestPointCloudPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void subscribesAndShowsWhatArrives();
+    void malformedMessagesAreDroppedAndLaterOnesDecoded();
+    void publishesTheGoal();
+    void refusesGoalsThatCannotBeSent_data();
+    void refusesGoalsThatCannotBeSent();
+    void rightClickFillsTheFieldsOnly();
+    void reconnectsForAnotherVehicle();
+    void disconnectAndDestructionDuringALargeDecode();
+
+private:
+    void connectPage(int id);
+    QMessageBox *refusalBox() const;
+
+    std::unique_ptr<RosbridgePeer> peer;
+    std::unique_ptr<main_window> page;
+    opengl_widget *scene = nullptr;
+};
+
+void TestPointCloudPage::init()
+{
+    peer = std::make_unique<RosbridgePeer>();
+    QVERIFY(peer->listen());
+    page = std::make_unique<main_window>();
+    scene = page->form()->openGLWidget;
+}
+
+void TestPointCloudPage::cleanup()
+{
+    page.reset();
+    peer.reset();
+}
+
+void TestPointCloudPage::connectPage(int id)
+{
+    peer->received.clear();
+    page->connectRosbridge(id, QStringLiteral("127.0.0.1"));
+    QTRY_COMPARE(peer->received.size(), 5);
+    QCOMPARE(peer->received, subscribeTexts(id));
+    peer->received.clear();
+}
+
+QMessageBox *TestPointCloudPage::refusalBox() const
+{
+    return page->findChild<QMessageBox *>(QStringLiteral("goalRefusedBox"));
+}
+
+void TestPointCloudPage::subscribesAndShowsWhatArrives()
+{
+    connectPage(3);
+    const QVector<float> modelAtOrigin = scene->vehicleModel();
+    QVERIFY(!modelAtOrigin.isEmpty());
+
+    const QVector<float> gridXyz = grid(20, 0.1f);
+    peer->send(CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(gridXyz)));
+    peer->send(CloudEncoder::cloudMessage(octomapTopic, CloudEncoder::compress(grid(5, 0.2f))));
+    peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3},{\"x\":4,\"y\":5,\"z\":6}]}")));
+    peer->send(publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":{\"position\":{\"x\":7,\"y\":8,\"z\":9}}}]}")));
+    peer->send(publish(meshTopic, QStringLiteral("{\"pose\":{\"position\":{\"x\":1,\"y\":-1,\"z\":0},"
+                                                 "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}")));
+
+    QTRY_COMPARE(scene->gridMapCloud().size(), 400 * 4);
+    QTRY_COMPARE(scene->octomapCloud().size(), 25 * 4);
+    QTRY_COMPARE(scene->optimalPath(), (QVector<float>{1, 2, 3, 4, 5, 6}));
+    QTRY_COMPARE(scene->trajectory(), (QVector<float>{7, 8, 9}));
+    // The model moved by (1, -1, 0) without turning.
+    QTRY_COMPARE(scene->vehicleModel()[0], modelAtOrigin[0] + 1.0f);
+    QCOMPARE(scene->vehicleModel()[1], modelAtOrigin[1] - 1.0f);
+    QCOMPARE(scene->vehicleModel()[2], modelAtOrigin[2]);
+    for (int i = 0; i < scene->gridMapCloud().size(); i += 4)
+        QVERIFY(std::abs(scene->gridMapCloud()[i + 2] - 1.0f) < 0.01f);
+}
+
+void TestPointCloudPage::malformedMessagesAreDroppedAndLaterOnesDecoded()
+{
+    connectPage(3);
+    peer->send(CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(4, 0.5f))));
+    QTRY_COMPARE(scene->gridMapCloud().size(), 16 * 4);
+    const QVector<float> shownCloud = scene->gridMapCloud();
+    peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
+    QTRY_COMPARE(scene->optimalPath().size(), 3);
+
+    const QStringList malformed{
+        QStringLiteral("not json at all"),
+        QStringLiteral("{\"op\":\"status\",\"level\":\"error\",\"msg\":\"unknown topic\"}"),
+        QStringLiteral("{\"topic\":42}"),
+        publish(QStringLiteral("/uav3/corvanthel/motion_planning/goal"), QStringLiteral("{}")),
+        CloudEncoder::cloudMessage(gridTopic, CloudEncoder::records(grid(4, 0.5f))),   // plain on a compressed topic
+        CloudEncoder::cloudMessage(gridTopic, QByteArray()),                            // decodes to nothing
+        publish(gridTopic, QStringLiteral("{\"data\":17}")),
+        publish(gridTopic, QStringLiteral("\"msg\"")),
+        publish(pathTopic, QStringLiteral("{\"points\":[1,\"a\"]}")),
+        publish(pathTopic, QStringLiteral("{\"points\":{\"x\":1}}")),
+        publish(meshTopic, QStringLiteral("{\"pose\":{\"position\":{\"x\":\"1\",\"y\":0,\"z\":0}}}")),
+        publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":null}]}")),
+    };
+    for (const QString &text : malformed) {
+        peer->send(text);
+        // One at a time, so no message is dropped only because its worker is busy.
+        QTest::qWait(50);
+    }
+    peer->client->sendBinaryMessage(QByteArray("\x00\x01binary", 8));
+
+    // A valid message after all that still gets through its topic's worker.
+    peer->send(publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":{\"position\":{\"x\":1,\"y\":1,\"z\":1}}}]}")));
+    QTRY_COMPARE(scene->trajectory(), (QVector<float>{1, 1, 1}));
+    QCOMPARE(scene->gridMapCloud(), shownCloud);
+    QCOMPARE(scene->optimalPath(), (QVector<float>{1, 2, 3}));
+    QVERIFY(peer->received.isEmpty());
+}
+
+void TestPointCloudPage::publishesTheGoal()
+{
+    connectPage(3);
+    peer->send(publish(meshTopic, QStringLiteral("{\"pose\":{\"position\":{\"x\":0,\"y\":0,\"z\":0},"
+                                                 "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}")));
+    QTest::qWait(100);
+    page->form()->lineEdit_x->setText(QStringLiteral("0"));
+    page->form()->lineEdit_y->setText(QStringLiteral("5"));
+    QCOMPARE(page->form()->lineEdit_z->text(), QStringLiteral("1.2"));
+    QVERIFY(!scene->isGoalMarkerShown());
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QTRY_COMPARE(peer->received.size(), 1);
+    QCOMPARE(peer->received[0],
+             QStringLiteral("{\"msg\":{\"header\":{\"frame_id\":\"world\",\"seq\":0,\"stamp\":{\"secs\":0,\"nsecs\":0}},"
+                            "\"pose\":{\"position\":{\"x\":0,\"y\":5,\"z\":1.2},"
+                            "\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}}},"
+                            "\"op\":\"publish\",\"topic\":\"/uav3/corvanthel/motion_planning/goal\"}"));
+    QVERIFY(scene->isGoalMarkerShown());
+    QVERIFY(refusalBox() == nullptr);
+
+    // The vehicle moved: the heading follows its last position.
+    peer->send(publish(meshTopic, QStringLiteral("{\"pose\":{\"position\":{\"x\":5,\"y\":0,\"z\":0},"
+                                                 "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}")));
+    QTRY_VERIFY(!scene->vehicleModel().isEmpty() && scene->vehicleModel()[0] > 4.0f);
+    page->form()->lineEdit_x->setText(QStringLiteral("5"));
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QTRY_COMPARE(peer->received.size(), 2);
+    QVERIFY(peer->received[1].contains(QLatin1String("\"position\":{\"x\":5,\"y\":5,\"z\":1.2}")));
+    QVERIFY(peer->received[1].contains(QLatin1String("\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}")));
+}
+
+void TestPointCloudPage::refusesGoalsThatCannotBeSent_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("z");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("empty x") << "" << "5" << "1.2" << true;
+    QTest::newRow("minus only y") << "1" << "-" << "1.2" << true;
+    QTest::newRow("empty z") << "1" << "2" << "" << true;
+    QTest::newRow("not connected") << "1" << "2" << "1.2" << false;
+}
+
+void TestPointCloudPage::refusesGoalsThatCannotBeSent()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, z);
+    QFETCH(bool, connected);
+    if (connected)
+        connectPage(3);
+    page->form()->lineEdit_x->setText(x);
+    page->form()->lineEdit_y->setText(y);
+    page->form()->lineEdit_z->setText(z);
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QMessageBox *box = refusalBox();
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
+    QVERIFY(!box->text().isEmpty());
+    QTest::qWait(100);
+    QVERIFY(peer->received.isEmpty());
+    QVERIFY(!scene->isGoalMarkerShown());
+    QCOMPARE(page->form()->lineEdit_x->text(), x);
+    box->close();
+}
+
+void TestPointCloudPage::rightClickFillsTheFieldsOnly()
+{
+    connectPage(3);
+    emit scene->setGoal(1.5f, -2.25f, 0.0f);
+    QCOMPARE(page->form()->lineEdit_x->text(), QStringLiteral("1.5"));
+    QCOMPARE(page->form()->lineEdit_y->text(), QStringLiteral("-2.25"));
+    QCOMPARE(page->form()->lineEdit_z->text(), QStringLiteral("1.2"));
+    QTest::qWait(100);
+    QVERIFY(peer->received.isEmpty());
+    QVERIFY(!scene->isGoalMarkerShown());
+
+    // The pick is published on send, and only then is the marker placed.
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QTRY_COMPARE(peer->received.size(), 1);
+    QVERIFY(peer->received[0].contains(QLatin1String("\"position\":{\"x\":1.5,\"y\":-2.25,\"z\":1.2}")));
+    QVERIFY(scene->isGoalMarkerShown());
+    QCOMPARE(scene->goalMarker().size() % 3, 0);
+}
+
+void TestPointCloudPage::reconnectsForAnotherVehicle()
+{
+    connectPage(3);
+    QPointer<QWebSocket> first = peer->client;
+    page->closeRosbridge();
+    QTRY_VERIFY(first.isNull() || first->state() == QAbstractSocket::UnconnectedState);
+    connectPage(4);
+    page->form()->lineEdit_x->setText(QStringLiteral("1"));
+    page->form()->lineEdit_y->setText(QStringLiteral("1"));
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QTRY_COMPARE(peer->received.size(), 1);
+    QVERIFY(peer->received[0].endsWith(QLatin1String("\"topic\":\"/uav4/corvanthel/motion_planning/goal\"}")));
+    // Messages of the old vehicle's topics start nothing.
+    peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
+    peer->send(publish(QStringLiteral("/uav4_ego_planner_node/optimal_list/reduce_the_frequency"),
+                       QStringLiteral("{\"points\":[{\"x\":4,\"y\":4,\"z\":4}]}")));
+    QTRY_COMPARE(scene->optimalPath(), (QVector<float>{4, 4, 4}));
+}
+
+void TestPointCloudPage::disconnectAndDestructionDuringALargeDecode()
+{
+    const QString large = CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(300, 0.02f)));
+    connectPage(3);
+    peer->send(large);
+    QTest::qWait(20);
+    peer->client->close();
+    QTest::qWait(20);
+    connectPage(3);
+    peer->send(large);
+    QTest::qWait(20);
+    // The page goes while its worker may still decode; the worker's result
+    // must not reach the scene that went with it.
+    page.reset();
+    QTest::qWait(200);
+}
+
+QTEST_MAIN(TestPointCloudPage)
+#include "tst_pointcloudpage.moc"

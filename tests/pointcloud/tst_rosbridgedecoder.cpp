@@ -1,0 +1,322 @@
+#include "cloudcodec.h"
+#include "cloudencoder.h"
+#include "rosbridgedecoder.h"
+#include "topickind.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString plainTopic = QStringLiteral("/uav1_ego_planner_node/grid_map/occupancy_inflate/reduce_the_frequency");
+const QString compressedTopic = plainTopic + QStringLiteral("/compressed");
+
+QString message(const QString &topic, const QString &msgJson)
+{
+    return QStringLiteral("{\"op\":\"publish\",\"topic\":\"%1\",\"msg\":%2}").arg(topic, msgJson);
+}
+
+QString base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray floats(std::initializer_list<float> values)
+{
+    QByteArray out;
+    for (float v : values)
+        out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return out;
+}
+
+template <typename T>
+QByteArray overwritten(QByteArray bytes, int offset, T value)
+{
+    return bytes.replace(offset, int(sizeof value), reinterpret_cast<const char *>(&value), int(sizeof value));
+}
+
+// Points as sorted (x, y, z) triples, so clouds in octree order compare.
+QVector<QVector3D> sortedPoints(const QVector<float> &values, int stride)
+{
+    QVector<QVector3D> points;
+    for (int i = 0; i + 2 < values.size(); i += stride)
+        points.append(QVector3D(values[i], values[i + 1], values[i + 2]));
+    std::sort(points.begin(), points.end(), [](const QVector3D &a, const QVector3D &b) {
+        return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
+    });
+    return points;
+}
+
+} // namespace
+
+class TestRosbridgeDecoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void plainCloud_data();
+    void plainCloud();
+    void compressedCloudRoundTrip();
+    void compressedWordIsCaseSensitive();
+    void corruptCompressedCloudsAreRefusedQuickly_data();
+    void corruptCompressedCloudsAreRefusedQuickly();
+    void vehiclePose_data();
+    void vehiclePose();
+    void pointLists();
+    void odomPose();
+    void malformedMessagesAreDropped_data();
+    void malformedMessagesAreDropped();
+    void messageTopic();
+};
+
+void TestRosbridgeDecoder::plainCloud_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QVector<float>>("expected");
+
+    const QByteArray three = floats({1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9});
+    QTest::newRow("no fields, step 0: 48 bytes, 3 points")
+        << QStringLiteral("{\"fields\":[],\"point_step\":0,\"data\":\"%1\"}").arg(base64(three))
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    QTest::newRow("50 bytes: trailing 2 ignored")
+        << QStringLiteral("{\"data\":\"%1\"}").arg(base64(three + QByteArray(2, 'x')))
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    const QByteArray wide = floats({1, 2, 3, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0});
+    QTest::newRow("step 32 over 64 bytes")
+        << QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":8}],\"point_step\":32,"
+                          "\"data\":\"%1\"}").arg(base64(wide))
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("fields in another order")
+        << QStringLiteral("{\"fields\":[{\"offset\":8},{\"offset\":0},{\"offset\":4}],\"point_step\":12,"
+                          "\"data\":\"%1\"}").arg(base64(floats({1, 2, 3})))
+        << QVector<float>{3, 1, 2, 0};
+}
+
+void TestRosbridgeDecoder::plainCloud()
+{
+    QFETCH(QString, msg);
+    QFETCH(QVector<float>, expected);
+    for (int kind : {GridMapCloud, OctomapCloud}) {
+        const DecodedMessage decoded = RosbridgeDecoder::decode(message(plainTopic, msg), kind);
+        QVERIFY2(decoded.ok, qPrintable(decoded.error));
+        QCOMPARE(decoded.values, expected);
+    }
+}
+
+void TestRosbridgeDecoder::compressedCloudRoundTrip()
+{
+    QVector<float> xyz;
+    for (int i = 0; i < 500; ++i)
+        xyz << float(i % 10) * 0.5f << float(i / 10 % 10) * 0.5f << float(i / 100) * 0.5f;
+    const QByteArray compressed = CloudEncoder::compress(xyz);
+    QVERIFY(compressed.size() < xyz.size() * 4);
+
+    const DecodedMessage decoded =
+        RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, compressed), OctomapCloud);
+    QVERIFY2(decoded.ok, qPrintable(decoded.error));
+    QCOMPARE(decoded.values.size(), 500 * 4);
+    for (int i = 3; i < decoded.values.size(); i += 4)
+        QCOMPARE(decoded.values[i], 0.0f);
+    const QVector<QVector3D> got = sortedPoints(decoded.values, 4);
+    const QVector<QVector3D> want = sortedPoints(xyz, 3);
+    for (int i = 0; i < want.size(); ++i)
+        QVERIFY2((got[i] - want[i]).length() < 0.01f, qPrintable(QStringLiteral("point %1").arg(i)));
+}
+
+void TestRosbridgeDecoder::compressedWordIsCaseSensitive()
+{
+    const QByteArray records = CloudEncoder::records({1, 2, 3});
+    const DecodedMessage plain = RosbridgeDecoder::decode(
+        CloudEncoder::cloudMessage(plainTopic + QStringLiteral("/Compressed"), records), GridMapCloud);
+    QVERIFY(plain.ok);
+    QCOMPARE(plain.values, (QVector<float>{1, 2, 3, 0}));
+    // The same plain records on a compressed topic are no compressed stream.
+    const DecodedMessage refused =
+        RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, records), GridMapCloud);
+    QVERIFY(!refused.ok);
+}
+
+void TestRosbridgeDecoder::corruptCompressedCloudsAreRefusedQuickly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = CloudEncoder::compress({1, 2, 3, 4, 5, 6, 1.5f, 2.5f, 3.5f});
+    QTest::newRow("plain records") << CloudEncoder::records({1, 2, 3, 4, 5, 6});
+    QTest::newRow("header later in the stream") << QByteArray(7, 'x') + good;
+    QTest::newRow("header only") << good.left(20);
+    QTest::newRow("truncated after the header") << good.left(110);
+    QTest::newRow("truncated in the data") << good.left(good.size() - 3);
+    QByteArray prediction = good;
+    prediction[24] = 0;
+    QTest::newRow("prediction frame") << prediction;
+    QTest::newRow("absurd point count") << overwritten(good, 27, ~quint64(0));
+    QTest::newRow("zero octree resolution") << overwritten(good, 35, 0.0);
+    QTest::newRow("bounding box upside down") << overwritten(good, 52, 1e9);
+    QTest::newRow("absurd tree size") << overwritten(good, 100, quint64(1) << 40);
+}
+
+void TestRosbridgeDecoder::corruptCompressedCloudsAreRefusedQuickly()
+{
+    QFETCH(QByteArray, bytes);
+    QByteArray records;
+    QString error;
+    QVERIFY(!CloudCodec::decompress(bytes, &records, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(records.isEmpty());
+    const DecodedMessage decoded =
+        RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, bytes), GridMapCloud);
+    QVERIFY(!decoded.ok);
+}
+
+void TestRosbridgeDecoder::vehiclePose_data()
+{
+    QTest::addColumn<double>("theta");
+    QTest::newRow("identity") << 0.0;
+    QTest::newRow("quarter turn") << M_PI / 2;
+    QTest::newRow("negative") << -2.0;
+}
+
+void TestRosbridgeDecoder::vehiclePose()
+{
+    QFETCH(double, theta);
+    const QString msg = QStringLiteral("{\"pose\":{\"position\":{\"x\":1.5,\"y\":-2,\"z\":0.25},"
+                                       "\"orientation\":{\"x\":0,\"y\":0,\"z\":%1,\"w\":%2}}}")
+                            .arg(std::sin(theta / 2), 0, 'g', 17)
+                            .arg(std::cos(theta / 2), 0, 'g', 17);
+    const DecodedMessage decoded = RosbridgeDecoder::decode(message(QStringLiteral("/mesh"), msg), VehicleMeshPose);
+    QVERIFY2(decoded.ok, qPrintable(decoded.error));
+    QCOMPARE(decoded.values.size(), 6);
+    QCOMPARE(decoded.values[0], 1.5f);
+    QCOMPARE(decoded.values[1], -2.0f);
+    QCOMPARE(decoded.values[2], 0.25f);
+    QCOMPARE(decoded.values[3] + 1.0f, 1.0f);
+    QCOMPARE(decoded.values[4] + 1.0f, 1.0f);
+    QVERIFY(std::abs(decoded.values[5] - theta) < 1e-5);
+}
+
+void TestRosbridgeDecoder::pointLists()
+{
+    const DecodedMessage path = RosbridgeDecoder::decode(
+        message(QStringLiteral("/p"), QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3},{\"x\":-4,\"y\":5.5,"
+                                                     "\"z\":6,\"extra\":true}]}")),
+        OptimalList);
+    QVERIFY(path.ok);
+    QCOMPARE(path.values, (QVector<float>{1, 2, 3, -4, 5.5f, 6}));
+
+    const DecodedMessage empty =
+        RosbridgeDecoder::decode(message(QStringLiteral("/p"), QStringLiteral("{\"points\":[]}")), OptimalList);
+    QVERIFY(empty.ok);
+    QVERIFY(empty.values.isEmpty());
+
+    const DecodedMessage trajectory = RosbridgeDecoder::decode(
+        message(QStringLiteral("/t"),
+                QStringLiteral("{\"header\":{},\"poses\":[{\"pose\":{\"position\":{\"x\":7,\"y\":8,\"z\":9},"
+                               "\"orientation\":{\"w\":1}}}]}")),
+        Trajectory);
+    QVERIFY(trajectory.ok);
+    QCOMPARE(trajectory.values, (QVector<float>{7, 8, 9}));
+}
+
+void TestRosbridgeDecoder::odomPose()
+{
+    const DecodedMessage decoded = RosbridgeDecoder::decode(
+        message(QStringLiteral("/odom"),
+                QStringLiteral("{\"pose\":{\"pose\":{\"position\":{\"x\":1,\"y\":2,\"z\":3},"
+                               "\"orientation\":{\"x\":0.1,\"y\":0.2,\"z\":0.3,\"w\":0.4}},\"covariance\":[]}}")),
+        OdomPose);
+    QVERIFY(decoded.ok);
+    QCOMPARE(decoded.values, (QVector<float>{1, 2, 3, 0.1f, 0.2f, 0.3f, 0.4f}));
+}
+
+void TestRosbridgeDecoder::malformedMessagesAreDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    const QString cloud = QStringLiteral("{\"op\":\"publish\",\"topic\":\"%1\",\"msg\":%2}").arg(plainTopic);
+    const QString data12 = base64(floats({1, 2, 3}));
+
+    QTest::newRow("not JSON") << QStringLiteral("{\"topic\":") << int(GridMapCloud);
+    QTest::newRow("JSON array") << QStringLiteral("[1,2]") << int(OptimalList);
+    QTest::newRow("no msg") << QStringLiteral("{\"topic\":\"/p\"}") << int(OptimalList);
+    QTest::newRow("msg is a string") << QStringLiteral("{\"topic\":\"/p\",\"msg\":\"x\"}") << int(VehicleMeshPose);
+    QTest::newRow("unknown kind 0") << message(QStringLiteral("/p"), QStringLiteral("{}")) << 0;
+    QTest::newRow("unknown kind 7") << message(QStringLiteral("/p"), QStringLiteral("{}")) << 7;
+    QTest::newRow("cloud: no data") << cloud.arg(QStringLiteral("{}")) << int(GridMapCloud);
+    QTest::newRow("cloud: data is a number") << cloud.arg(QStringLiteral("{\"data\":12}")) << int(GridMapCloud);
+    QTest::newRow("cloud: data not base64") << cloud.arg(QStringLiteral("{\"data\":\"!!!!\"}")) << int(OctomapCloud);
+    QTest::newRow("cloud: empty data") << cloud.arg(QStringLiteral("{\"data\":\"\"}")) << int(GridMapCloud);
+    QTest::newRow("cloud: fewer bytes than a point")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\"}").arg(base64(QByteArray(15, 'a')))) << int(GridMapCloud);
+    QTest::newRow("cloud: fields not a list")
+        << cloud.arg(QStringLiteral("{\"fields\":{},\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: one field only")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0}],\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: offset a string")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":\"0\"},{\"offset\":4},{\"offset\":8}],\"point_step\":12,"
+                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: negative offset")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":-4},{\"offset\":4},{\"offset\":8}],\"point_step\":12,"
+                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: offset past the point")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":9}],\"point_step\":12,"
+                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: huge offset")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":4294967296}],"
+                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: fractional step")
+        << cloud.arg(QStringLiteral("{\"point_step\":12.5,\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: negative step")
+        << cloud.arg(QStringLiteral("{\"point_step\":-16,\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: step smaller than offsets")
+        << cloud.arg(QStringLiteral("{\"point_step\":4,\"data\":\"%1\"}").arg(data12)) << int(OctomapCloud);
+    QTest::newRow("cloud: step a string")
+        << cloud.arg(QStringLiteral("{\"point_step\":\"16\",\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("pose: no orientation")
+        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":1,\"y\":2,\"z\":3}}}"))
+        << int(VehicleMeshPose);
+    QTest::newRow("pose: coordinate a string")
+        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":\"1\",\"y\":2,\"z\":3},"
+                                                        "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
+        << int(VehicleMeshPose);
+    QTest::newRow("pose: position null")
+        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":null,"
+                                                        "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
+        << int(VehicleMeshPose);
+    QTest::newRow("path: points missing") << message(QStringLiteral("/p"), QStringLiteral("{}")) << int(OptimalList);
+    QTest::newRow("path: points an object")
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":{\"x\":1}}")) << int(OptimalList);
+    QTest::newRow("path: number and string elements")
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[1,\"a\"]}")) << int(OptimalList);
+    QTest::newRow("path: point without z")
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[{\"x\":1,\"y\":2}]}")) << int(OptimalList);
+    QTest::newRow("trajectory: pose without position")
+        << message(QStringLiteral("/t"), QStringLiteral("{\"poses\":[{\"pose\":{}}]}")) << int(Trajectory);
+    QTest::newRow("odom: position directly under pose")
+        << message(QStringLiteral("/o"), QStringLiteral("{\"pose\":{\"position\":{\"x\":1,\"y\":2,\"z\":3},"
+                                                        "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
+        << int(OdomPose);
+}
+
+void TestRosbridgeDecoder::malformedMessagesAreDropped()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    const DecodedMessage decoded = RosbridgeDecoder::decode(text, kind);
+    QVERIFY(!decoded.ok);
+    QVERIFY(!decoded.error.isEmpty());
+    QVERIFY(decoded.values.isEmpty());
+}
+
+void TestRosbridgeDecoder::messageTopic()
+{
+    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"op\":\"publish\",\"topic\":\"/a/b\"}")),
+             QStringLiteral("/a/b"));
+    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"topic\":5}")), QString());
+    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("[\"/a\"]")), QString());
+    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("garbage")), QString());
+}
+
+QTEST_GUILESS_MAIN(TestRosbridgeDecoder)
+#include "tst_rosbridgedecoder.moc"
