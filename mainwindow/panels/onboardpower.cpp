@@ -28,7 +28,7 @@ Built<PowerPlan> powerPlan(PowerAction action, std::optional<int> selectedId, QL
         names << v.name;
         plan.sends << AddressedSelection{v.id, selectionFor(v.id, mode, 1)};
     }
-    const QString target = selectedId ? names.first() : tr("全部车辆（%1）").arg(names.join(tr("、")));
+    const QString target = selectedId ? names.first() : allVehiclesText(names);
     plan.question = action == PowerAction::Reboot ? tr("是否重启%1的NX?").arg(target)
                                                   : tr("是否关闭%1的NX?并且再次启动需要拔插电源。").arg(target);
     return {plan, {}};

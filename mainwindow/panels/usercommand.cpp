@@ -1,5 +1,9 @@
 #include "usercommand.h"
 
+#include "vehicleref.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -24,4 +28,9 @@ QList<AddressedSelection> userCommandSends(const QString &wrappedCommand, int se
         for (int key : keys) sends << makeSend(wrappedCommand, key);
     }
     return sends;
+}
+
+QString userCommandToAllQuestion(const QString &buttonName, const QStringList &vehicleNames)
+{
+    return QCoreApplication::translate("frmMain", "是否向%1发送“%2”?").arg(allVehiclesText(vehicleNames), buttonName);
 }
