@@ -21,7 +21,7 @@ constexpr ModeFields kPos{{{"x [m]", Slot::PosX}, {"y [m]", Slot::PosY}, {"z [m]
 constexpr ModeFields kVelZPos{{{"vx [m/s]", Slot::VelX}, {"vy [m/s]", Slot::VelY}, {"z [m]", Slot::PosZ}, kNone}};
 constexpr ModeFields kVel{{{"vx [m/s]", Slot::VelX}, {"vy [m/s]", Slot::VelY}, {"vz [m/s]", Slot::VelZ}, kNone}};
 
-constexpr std::array<ModeFields, UAVMoveModeCount> kModeFields{{
+constexpr std::array<ModeFields, MoveMode::Count> kModeFields{{
     kPos, kVelZPos, kVel, kPos, kVel, kVelZPos,
     {{{"time [s]", Slot::Time}, kNone, kNone, kNone}},
     {{{"x", Slot::AttX}, {"y", Slot::AttY}, {"z", Slot::AttZ}, {"w", Slot::AttW}}},
@@ -30,7 +30,7 @@ constexpr std::array<ModeFields, UAVMoveModeCount> kModeFields{{
 
 constexpr int kTrajectoryChoices = 4;
 
-bool knownMode(int mode) { return mode >= 0 && mode < UAVMoveModeCount; }
+bool knownMode(int mode) { return mode >= 0 && mode < MoveMode::Count; }
 
 void setSlot(UAVCommand &c, Slot slot, double v)
 {
@@ -66,7 +66,7 @@ double upperBound(Slot slot)
 
 Built<UAVMoveRecord> trajectorySettings(const UAVMoveFields &fields)
 {
-    const Field &time = kModeFields[TRAJECTORY][0];
+    const Field &time = kModeFields[MoveMode::TRAJECTORY][0];
     FieldReader reader;
     reader.number(fields.values[0], QString::fromLatin1(time.placeholder), -kSignedFieldLimit, kSignedFieldLimit);
     if (!reader.ok()) return Built<UAVMoveRecord>::refused(reader.error());
@@ -98,8 +98,8 @@ UAVModeLayout uavModeLayout(int mode)
         return layout;
     }
     for (int i = 0; i < 4; ++i) layout.placeholders[i] = QString::fromLatin1(kModeFields[mode][i].placeholder);
-    layout.showsTrajectoryChoice = mode == TRAJECTORY;
-    layout.usesYaw = mode != TRAJECTORY;
+    layout.showsTrajectoryChoice = mode == MoveMode::TRAJECTORY;
+    layout.usesYaw = mode != MoveMode::TRAJECTORY;
     return layout;
 }
 
@@ -108,7 +108,7 @@ Built<UAVMoveRecord> uavMoveSend(const CurrentVehicle &vehicle, int mode, const 
     const QString refusal = vehicleRefusal(vehicle, VehicleKind::UAV);
     if (!refusal.isEmpty()) return Built<UAVMoveRecord>::refused(refusal);
     if (!knownMode(mode)) return Built<UAVMoveRecord>::refused(tr("未知的控制模式"));
-    if (mode == TRAJECTORY) return trajectorySettings(fields);
+    if (mode == MoveMode::TRAJECTORY) return trajectorySettings(fields);
 
     UAVCommand c = blankCommand(4, 0, mode);  // Move
     FieldReader reader;

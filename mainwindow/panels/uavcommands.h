@@ -13,11 +13,13 @@
 #include <variant>
 
 // comboBox_mode's index is the record's Move_mode.
-enum UAVMoveMode : int {
+namespace MoveMode {
+enum : int {
     XYZ_POS = 0, XY_VEL_Z_POS, XYZ_VEL, XYZ_POS_BODY, XYZ_VEL_BODY, XY_VEL_Z_POS_BODY,
     TRAJECTORY, XYZ_ATT, LAT_LON_ALT,
-    UAVMoveModeCount
+    Count
 };
+}  // namespace MoveMode
 
 // How the panel shows a move mode: the place-holder of lineEdit_value1 to
 // lineEdit_value4 (empty: the field is hidden), whether trajectory_com shows

@@ -16,10 +16,10 @@ struct ModeName {
 // In mode order, so that a mode is its index.
 const std::array<ModeName, 6> kModes{{
     {"Hold", 0},
-    {"Direct_Control_BODY", UGVLinearVx | UGVLinearVy | UGVAngularVel},
-    {"Direct_Control_ENU", UGVLinearVx | UGVLinearVy | UGVYaw},
-    {"Point_Control", UGVPositionX | UGVPositionY | UGVYaw},
-    {"Path_Control", UGVPositionX | UGVPositionY | UGVYaw},
+    {"Direct_Control_BODY", UGVField::LinearVx | UGVField::LinearVy | UGVField::AngularVel},
+    {"Direct_Control_ENU", UGVField::LinearVx | UGVField::LinearVy | UGVField::Yaw},
+    {"Point_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
+    {"Path_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
     {"Test", 0},
 }};
 }  // namespace
@@ -53,12 +53,12 @@ Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &
     auto f32 = [](double v) { return static_cast<float>(v); };
     UGVCommand c;
     c.mode = static_cast<uint8_t>(mode);
-    c.position_ref = {f32(read(fields.positionX, UGVPositionX, "position_ref_x [m]")),
-                      f32(read(fields.positionY, UGVPositionY, "position_ref_y [m]"))};
-    c.yaw_ref = f32(read(fields.yaw, UGVYaw, "yaw_ref [deg]") / kDegreesPerRadian);
-    c.linear_vel = {f32(read(fields.linearVx, UGVLinearVx, "linear_vel_vx [m/s]")),
-                    f32(read(fields.linearVy, UGVLinearVy, "linear_vel_vy [m/s]"))};
-    c.angular_vel = f32(read(fields.angularVel, UGVAngularVel, "angular_vel [rad/s]"));
+    c.position_ref = {f32(read(fields.positionX, UGVField::PositionX, "position_ref_x [m]")),
+                      f32(read(fields.positionY, UGVField::PositionY, "position_ref_y [m]"))};
+    c.yaw_ref = f32(read(fields.yaw, UGVField::Yaw, "yaw_ref [deg]") / kDegreesPerRadian);
+    c.linear_vel = {f32(read(fields.linearVx, UGVField::LinearVx, "linear_vel_vx [m/s]")),
+                    f32(read(fields.linearVy, UGVField::LinearVy, "linear_vel_vy [m/s]"))};
+    c.angular_vel = f32(read(fields.angularVel, UGVField::AngularVel, "angular_vel [rad/s]"));
     if (!reader.ok()) return Built<UGVCommand>::refused(reader.error());
     return {c, {}};
 }

@@ -8,15 +8,16 @@
 
 #include <QString>
 
-enum UGVMode : int { UGVHold = 0, DirectControlBody, DirectControlEnu, PointControl, PathControl, UGVTest };
+enum class UGVMode : int { Hold = 0, DirectControlBody, DirectControlEnu, PointControl, PathControl, Test };
 
-// The mode named by comboBox_ugv_mode's text; -1 for a name it does not know.
+// The mode (UGVMode as int) named by comboBox_ugv_mode's text; -1 for a name
+// it does not know.
 int ugvModeOfText(const QString &text);
 
 // The UGV edits, as flags of the fields a mode shows.
-enum UGVField : int {
-    UGVPositionX = 1, UGVPositionY = 2, UGVYaw = 4, UGVLinearVx = 8, UGVLinearVy = 16, UGVAngularVel = 32
-};
+namespace UGVField {
+enum : int { PositionX = 1, PositionY = 2, Yaw = 4, LinearVx = 8, LinearVy = 16, AngularVel = 32 };
+}  // namespace UGVField
 int ugvModeFields(int mode);
 
 struct UGVFields {
@@ -32,5 +33,5 @@ struct UGVFields {
 // (-999..999); a hidden field still carries what it holds, or 0.
 Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &modeText, const UGVFields &fields);
 
-// ugv_control_hold ("停止", UGVHold) and ugv_control_test ("测试：走圆", UGVTest).
+// ugv_control_hold ("停止", UGVMode::Hold) and ugv_control_test ("测试：走圆", UGVMode::Test).
 Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, UGVMode mode);

@@ -24,10 +24,10 @@ void TestUGVCommands::modes_data()
     QTest::addColumn<int>("shown");
     QTest::newRow("Hold") << "Hold" << 0 << 0;
     QTest::newRow("Direct_Control_BODY") << "Direct_Control_BODY" << 1
-                                         << (UGVLinearVx | UGVLinearVy | UGVAngularVel);
-    QTest::newRow("Direct_Control_ENU") << "Direct_Control_ENU" << 2 << (UGVLinearVx | UGVLinearVy | UGVYaw);
-    QTest::newRow("Point_Control") << "Point_Control" << 3 << (UGVPositionX | UGVPositionY | UGVYaw);
-    QTest::newRow("Path_Control") << "Path_Control" << 4 << (UGVPositionX | UGVPositionY | UGVYaw);
+                                         << (UGVField::LinearVx | UGVField::LinearVy | UGVField::AngularVel);
+    QTest::newRow("Direct_Control_ENU") << "Direct_Control_ENU" << 2 << (UGVField::LinearVx | UGVField::LinearVy | UGVField::Yaw);
+    QTest::newRow("Point_Control") << "Point_Control" << 3 << (UGVField::PositionX | UGVField::PositionY | UGVField::Yaw);
+    QTest::newRow("Path_Control") << "Path_Control" << 4 << (UGVField::PositionX | UGVField::PositionY | UGVField::Yaw);
     QTest::newRow("Test") << "Test" << 5 << 0;
     QTest::newRow("case matters") << "point_control" << -1 << 0;
     QTest::newRow("empty combo") << "" << -1 << 0;
@@ -108,10 +108,10 @@ void TestUGVCommands::buttons_data()
     QTest::addColumn<int>("vehicle");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("停止") << -1 << int(UGVHold) << "";
-    QTest::newRow("测试：走圆") << -3 << int(UGVTest) << "";
-    QTest::newRow("停止 refused for a UAV") << 1 << int(UGVHold) << "UAV1";
-    QTest::newRow("no vehicle") << 0 << int(UGVTest) << "请先选择车辆";
+    QTest::newRow("停止") << -1 << int(UGVMode::Hold) << "";
+    QTest::newRow("测试：走圆") << -3 << int(UGVMode::Test) << "";
+    QTest::newRow("停止 refused for a UAV") << 1 << int(UGVMode::Hold) << "UAV1";
+    QTest::newRow("no vehicle") << 0 << int(UGVMode::Test) << "请先选择车辆";
 }
 
 void TestUGVCommands::buttons()
