@@ -1,23 +1,24 @@
 #include "usercommand.h"
 
+#include "vehicleref.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
-UserCommandSend makeSend(const QString &command, int key)
+AddressedSelection makeSend(const QString &command, int key)
 {
-    UserCommandSend send{key, {}};
-    send.record.mode = 8;
-    // A UGV numbered n travels as the byte 256 - n.
-    send.record.robot_ids = {static_cast<uint8_t>(key)};
+    AddressedSelection send{key, selectionFor(key, 8, 0)};
     send.record.shell_command = command.toStdString();
     return send;
 }
 }  // namespace
 
-QList<UserCommandSend> userCommandSends(const QString &wrappedCommand, int sendMode, int currentKey,
-                                        bool hasCurrentVehicle, const QList<int> &registeredKeys)
+QList<AddressedSelection> userCommandSends(const QString &wrappedCommand, int sendMode, int currentKey,
+                                           bool hasCurrentVehicle, const QList<int> &registeredKeys)
 {
-    QList<UserCommandSend> sends;
+    QList<AddressedSelection> sends;
     if (!hasCurrentVehicle) return sends;
     if (sendMode == 0) {
         sends << makeSend(wrappedCommand, currentKey);
@@ -27,4 +28,9 @@ QList<UserCommandSend> userCommandSends(const QString &wrappedCommand, int sendM
         for (int key : keys) sends << makeSend(wrappedCommand, key);
     }
     return sends;
+}
+
+QString userCommandToAllQuestion(const QString &buttonName, const QStringList &vehicleNames)
+{
+    return QCoreApplication::translate("frmMain", "是否向%1发送“%2”?").arg(allVehiclesText(vehicleNames), buttonName);
 }

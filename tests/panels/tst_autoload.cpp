@@ -19,6 +19,7 @@ private slots:
     void gridFillsRowsOfFive();
     void sends_data();
     void sends();
+    void sendToAllQuestionNamesEveryone();
 };
 
 void TestAutoLoad::wrapCommand_data()
@@ -119,6 +120,12 @@ void TestAutoLoad::sends()
         QCOMPARE(list[i].record.robot_ids, std::vector<uint8_t>{static_cast<uint8_t>(targets[i])});
         QCOMPARE(int(list[i].record.flag), 0);
     }
+}
+
+void TestAutoLoad::sendToAllQuestionNamesEveryone()
+{
+    QCOMPARE(userCommandToAllQuestion("起飞", {"UGV1", "UAV1", "UAV2"}),
+             QStringLiteral("是否向全部车辆（UGV1、UAV1、UAV2）发送“起飞”?"));
 }
 
 QTEST_MAIN(TestAutoLoad)

@@ -1,0 +1,73 @@
+#include "ugvcommands.h"
+
+#include "fieldreader.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("frmMain", text); }
+
+struct ModeName {
+    const char *text;
+    int fields;
+};
+// In mode order, so that a mode is its index.
+const std::array<ModeName, 6> kModes{{
+    {"Hold", 0},
+    {"Direct_Control_BODY", UGVField::LinearVx | UGVField::LinearVy | UGVField::AngularVel},
+    {"Direct_Control_ENU", UGVField::LinearVx | UGVField::LinearVy | UGVField::Yaw},
+    {"Point_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
+    {"Path_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
+    {"Test", 0},
+}};
+}  // namespace
+
+int ugvModeOfText(const QString &text)
+{
+    for (size_t i = 0; i < kModes.size(); ++i)
+        if (text == QLatin1String(kModes[i].text)) return static_cast<int>(i);
+    return -1;
+}
+
+int ugvModeFields(int mode)
+{
+    return mode >= 0 && mode < static_cast<int>(kModes.size()) ? kModes[mode].fields : 0;
+}
+
+Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &modeText, const UGVFields &fields)
+{
+    const QString refusal = vehicleRefusal(vehicle, VehicleKind::UGV);
+    if (!refusal.isEmpty()) return Built<UGVCommand>::refused(refusal);
+    const int mode = ugvModeOfText(modeText);
+    if (mode < 0) return Built<UGVCommand>::refused(tr("未知的无人车模式：%1").arg(modeText));
+
+    const int shown = ugvModeFields(mode);
+    FieldReader reader;
+    auto read = [&](const QString &text, int field, const char *label) {
+        return shown & field
+                   ? reader.number(text, QString::fromLatin1(label), -kSignedFieldLimit, kSignedFieldLimit)
+                   : FieldReader::optionalNumber(text);
+    };
+    auto f32 = [](double v) { return static_cast<float>(v); };
+    UGVCommand c;
+    c.mode = static_cast<uint8_t>(mode);
+    c.position_ref = {f32(read(fields.positionX, UGVField::PositionX, "position_ref_x [m]")),
+                      f32(read(fields.positionY, UGVField::PositionY, "position_ref_y [m]"))};
+    c.yaw_ref = f32(read(fields.yaw, UGVField::Yaw, "yaw_ref [deg]") / kDegreesPerRadian);
+    c.linear_vel = {f32(read(fields.linearVx, UGVField::LinearVx, "linear_vel_vx [m/s]")),
+                    f32(read(fields.linearVy, UGVField::LinearVy, "linear_vel_vy [m/s]"))};
+    c.angular_vel = f32(read(fields.angularVel, UGVField::AngularVel, "angular_vel [rad/s]"));
+    if (!reader.ok()) return Built<UGVCommand>::refused(reader.error());
+    return {c, {}};
+}
+
+Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, UGVMode mode)
+{
+    const QString refusal = vehicleRefusal(vehicle, VehicleKind::UGV);
+    if (!refusal.isEmpty()) return Built<UGVCommand>::refused(refusal);
+    UGVCommand c;
+    c.mode = static_cast<uint8_t>(mode);
+    return {c, {}};
+}
