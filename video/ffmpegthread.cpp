@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -352,22 +353,28 @@ bool FFmpegThread::recordVideoRun()
         return true;
     if (!outputCtx && !startRecordingLocked())
         return true;  // already reported as a failed start
-    // A file starts on a keyframe so that it plays from its first frame.
+    // A file starts on a keyframe so that it plays from its first frame, and
+    // on one with a decoding time: with B-frames the first packets of a
+    // session have none until the demuxer has seen the reordering.
     if (!recordStarted) {
-        if (!(packet->flags & AV_PKT_FLAG_KEY))
+        if (!(packet->flags & AV_PKT_FLAG_KEY) || packet->dts == AV_NOPTS_VALUE)
             return true;
         recordStarted = true;
-        recordStartDts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-        if (recordStartDts == AV_NOPTS_VALUE)
-            recordStartDts = 0;
+        recordStartDts = packet->dts;
+        recordLastDts = AV_NOPTS_VALUE;
     }
     if (av_packet_ref(recordPacket, packet) < 0)
         return false;
     recordPacket->stream_index = outStream->index;
-    if (recordPacket->pts != AV_NOPTS_VALUE)
-        recordPacket->pts -= recordStartDts;
-    if (recordPacket->dts != AV_NOPTS_VALUE)
-        recordPacket->dts -= recordStartDts;
+    // The muxer needs increasing decoding times and a presentation time on
+    // every packet; a packet missing them follows the previous one.
+    int64_t dts = recordPacket->dts != AV_NOPTS_VALUE ? recordPacket->dts - recordStartDts : AV_NOPTS_VALUE;
+    if (recordLastDts != AV_NOPTS_VALUE && (dts == AV_NOPTS_VALUE || dts <= recordLastDts))
+        dts = recordLastDts + 1;
+    int64_t pts = recordPacket->pts != AV_NOPTS_VALUE ? recordPacket->pts - recordStartDts : dts;
+    recordPacket->dts = dts;
+    recordPacket->pts = std::max(pts, dts);
+    recordLastDts = dts;
     recordPacket->pos = -1;
     av_packet_rescale_ts(recordPacket, sourceStream->time_base, outStream->time_base);
     // The muxer takes the reference in every case.

@@ -99,5 +99,6 @@ private:
     bool headerWritten = false;
     bool recordStarted = false;  // the first keyframe has been written
     int64_t recordStartDts = 0;
+    int64_t recordLastDts = 0;
     std::atomic<int> recordedPackets{0};
 };

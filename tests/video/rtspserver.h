@@ -1,0 +1,26 @@
+#pragma once
+// Runs tests/video/rtspserver.py (Debian's gst-rtsp-server) on 127.0.0.1 for
+// one test: started on construction, stopped by its process id.
+
+#include <QProcess>
+#include <QString>
+
+class RtspServer
+{
+public:
+    // A live 320 x 240, 25 fps H.264 stream; with bFrames the encoder reorders.
+    static QString launchLine(int width, int height, int fps, bool bFrames);
+
+    explicit RtspServer(const QString &launch);
+    ~RtspServer();
+
+    bool isReady() const { return port > 0; }
+    QString url() const;
+    void freeze();   // the server stops answering, connections stay open
+    void thaw();
+    void kill();
+
+private:
+    QProcess process;
+    int port = 0;
+};
