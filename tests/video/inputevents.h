@@ -19,7 +19,8 @@ struct InputEvent {
 };
 
 inline InputEvent press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::Press, {x, y}, b}; }
-inline InputEvent move(int x, int y) { return {InputEvent::Move, {x, y}}; }
+// A move while the button is held (as in a drag that began in an earlier list).
+inline InputEvent move(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::Move, {x, y}, b}; }
 inline InputEvent release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::Release, {x, y}, b}; }
 inline InputEvent doubleClick(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::DoubleClick, {x, y}, b}; }
 inline InputEvent wheel(int delta) { return {InputEvent::Wheel, {10, 10}, Qt::NoButton, delta}; }
@@ -45,7 +46,7 @@ inline void sendInput(QWidget *w, const std::vector<InputEvent> &events)
             break;
         }
         case InputEvent::Move: {
-            QMouseEvent m(QEvent::MouseMove, e.pos, global, Qt::NoButton, held, Qt::NoModifier);
+            QMouseEvent m(QEvent::MouseMove, e.pos, global, Qt::NoButton, held | e.button, Qt::NoModifier);
             QApplication::sendEvent(w, &m);
             break;
         }
