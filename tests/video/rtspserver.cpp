@@ -11,7 +11,7 @@ QString RtspServer::launchLine(int width, int height, int fps, bool bFrames)
         ? QStringLiteral("x264enc speed-preset=superfast bframes=2 b-adapt=false key-int-max=%1 "
                          "! video/x-h264,profile=main")
         : QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1");
-    return QStringLiteral("( videotestsrc is-live=true ! video/x-raw,width=%1,height=%2,framerate=%3/1 ! %4 "
+    return QStringLiteral("( videotestsrc is-live=true pattern=ball ! video/x-raw,width=%1,height=%2,framerate=%3/1 ! %4 "
                           "! rtph264pay name=pay0 pt=96 )")
         .arg(width)
         .arg(height)

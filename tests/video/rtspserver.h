@@ -8,7 +8,7 @@
 class RtspServer
 {
 public:
-    // A live 320 x 240, 25 fps H.264 stream; with bFrames the encoder reorders.
+    // A live H.264 stream of a moving ball; with bFrames the encoder reorders.
     static QString launchLine(int width, int height, int fps, bool bFrames);
 
     explicit RtspServer(const QString &launch);

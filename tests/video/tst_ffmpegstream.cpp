@@ -31,6 +31,8 @@ struct Received {
     QList<QSize> sizes;
     bool sizeBeforeFirstFrame = false;
     QImage::Format format = QImage::Format_Invalid;
+    // The first pictures, kept as handed over, with a copy taken on arrival.
+    QList<QPair<QImage, QImage>> kept;
     // Receives the queued pictures; pictures still queued when it goes are dropped.
     QObject context;
 
@@ -44,6 +46,8 @@ struct Received {
                              if (frames.isEmpty())
                                  sizeBeforeFirstFrame = !sizes.isEmpty();
                              frames << image.size();
+                             if (kept.size() < 3)
+                                 kept << qMakePair(image, image.copy());
                              format = image.format();
                          });
     }
@@ -112,6 +116,10 @@ void TestFFmpegStream::playRecordAndScreenshot()
     QCOMPARE(received.frames.first(), QSize(320, 240));
     QCOMPARE(received.format, QImage::Format_RGB32);
     QTRY_VERIFY(page.playWidget()->hasImage());
+    // Pictures still held by the GUI are never written by the decoder.
+    QVERIFY(received.kept.first().second != received.kept.last().second);  // the picture moves
+    for (const auto &[held, copy] : received.kept)
+        QVERIFY(held == copy);
 
     // Recording by packet copy, from the record box.
     QCheckBox *box = page.recordVideoCheckBox();
