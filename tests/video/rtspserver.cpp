@@ -5,18 +5,23 @@
 
 #include <csignal>
 
-QString RtspServer::launchLine(int width, int height, int fps, bool bFrames)
+QString RtspServer::launchLine(int width, int height, int fps, bool bFrames, bool audioFirst)
 {
     const QString encoder = bFrames
         ? QStringLiteral("x264enc speed-preset=superfast bframes=2 b-adapt=false key-int-max=%1 "
                          "! video/x-h264,profile=main")
         : QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1");
-    return QStringLiteral("( videotestsrc is-live=true pattern=ball ! video/x-raw,width=%1,height=%2,framerate=%3/1 ! %4 "
-                          "! rtph264pay name=pay0 pt=96 )")
-        .arg(width)
-        .arg(height)
-        .arg(fps)
-        .arg(encoder.arg(fps));
+    const QString video = QStringLiteral("videotestsrc is-live=true pattern=ball ! video/x-raw,width=%1,height=%2,"
+                                         "framerate=%3/1 ! %4 ! rtph264pay name=pay%5 pt=96")
+                              .arg(width)
+                              .arg(height)
+                              .arg(fps)
+                              .arg(encoder.arg(fps))
+                              .arg(audioFirst ? 1 : 0);
+    const QString audio = audioFirst
+        ? QStringLiteral("audiotestsrc is-live=true ! alawenc ! rtppcmapay name=pay0 pt=8 ")
+        : QString();
+    return QStringLiteral("( %1%2 )").arg(audio, video);
 }
 
 RtspServer::RtspServer(const QString &launch)

@@ -8,8 +8,9 @@
 class RtspServer
 {
 public:
-    // A live H.264 stream of a moving ball; with bFrames the encoder reorders.
-    static QString launchLine(int width, int height, int fps, bool bFrames);
+    // A live H.264 stream of a moving ball; with bFrames the encoder reorders;
+    // with audioFirst an A-law audio stream comes before the video.
+    static QString launchLine(int width, int height, int fps, bool bFrames, bool audioFirst = false);
 
     explicit RtspServer(const QString &launch);
     ~RtspServer();

@@ -92,14 +92,17 @@ void TestFFmpegStream::initTestCase()
 void TestFFmpegStream::playRecordAndScreenshot_data()
 {
     QTest::addColumn<bool>("bFrames");
-    QTest::newRow("low latency") << false;
-    QTest::newRow("with B-frames") << true;
+    QTest::addColumn<bool>("audioFirst");
+    QTest::newRow("low latency") << false << false;
+    QTest::newRow("with B-frames") << true << false;
+    QTest::newRow("video as the second stream") << false << true;
 }
 
 void TestFFmpegStream::playRecordAndScreenshot()
 {
     QFETCH(bool, bFrames);
-    RtspServer server(RtspServer::launchLine(320, 240, 25, bFrames));
+    QFETCH(bool, audioFirst);
+    RtspServer server(RtspServer::launchLine(320, 240, 25, bFrames, audioFirst));
     QVERIFY(server.isReady());
 
     ImageWidget page;
