@@ -348,6 +348,9 @@ void FFmpegThread::closeRecording()
 // that yield no picture are recorded too.
 bool FFmpegThread::recordVideoRun()
 {
+    // The packet belongs to the loop; from any other thread there is none to write.
+    if (QThread::currentThread() != this)
+        return false;
     QMutexLocker lock(&recordMutex);
     if (!isRecord || !packet)
         return true;
