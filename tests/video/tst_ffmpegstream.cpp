@@ -1,0 +1,260 @@
+// The FFmpeg player and recorder against a real RTSP server on loopback.
+
+#include "ffmpegthread.h"
+#include "ffmpegwidget.h"
+#include "imageoperationwidget.h"
+#include "imagewidget.h"
+#include "rtspserver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString ffprobe(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What the page's decode thread has handed over, in arrival order.
+struct Received {
+    QList<QSize> frames;
+    QList<QSize> sizes;
+    bool sizeBeforeFirstFrame = false;
+    QImage::Format format = QImage::Format_Invalid;
+    // The first pictures, kept as handed over, with a copy taken on arrival.
+    QList<QPair<QImage, QImage>> kept;
+    // Receives the queued pictures; pictures still queued when it goes are dropped.
+    QObject context;
+
+    void attach(ImageWidget &page)
+    {
+        QObject::connect(page.playWidget(), &FFmpegWidget::receiveImageSize, &context, [this](int w, int h) {
+            sizes << QSize(w, h);
+        });
+        QObject::connect(page.playWidget()->thread(), &FFmpegThread::receiveImage, &context,
+                         [this](const QImage &image) {
+                             if (frames.isEmpty())
+                                 sizeBeforeFirstFrame = !sizes.isEmpty();
+                             frames << image.size();
+                             if (kept.size() < 3)
+                                 kept << qMakePair(image, image.copy());
+                             format = image.format();
+                         });
+    }
+};
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+class TestFFmpegStream : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void playRecordAndScreenshot_data();
+    void playRecordAndScreenshot();
+    void recordingThatCannotStartIsReported();
+    void refusedUrlEndsTheThread();
+    void stalledOrVanishedStreamClosesPromptly_data();
+    void stalledOrVanishedStreamClosesPromptly();
+
+private:
+    QTemporaryDir home;
+    QString dataDir;
+};
+
+void TestFFmpegStream::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    dataDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/CorvanthelGroundStation";
+    QVERIFY(dataDir.startsWith(home.path()));
+    QVERIFY(QDir().mkpath(dataDir + "/video"));
+    QVERIFY(QDir().mkpath(dataDir + "/image"));
+}
+
+void TestFFmpegStream::playRecordAndScreenshot_data()
+{
+    QTest::addColumn<bool>("bFrames");
+    QTest::addColumn<bool>("audioFirst");
+    QTest::newRow("low latency") << false << false;
+    QTest::newRow("with B-frames") << true << false;
+    QTest::newRow("video as the second stream") << false << true;
+}
+
+void TestFFmpegStream::playRecordAndScreenshot()
+{
+    QFETCH(bool, bFrames);
+    QFETCH(bool, audioFirst);
+    RtspServer server(RtspServer::launchLine(320, 240, 25, bFrames, audioFirst));
+    QVERIFY(server.isReady());
+
+    ImageWidget page;
+    page.resize(640, 520);
+    page.show();
+    Received received;
+    received.attach(page);
+    FFmpegThread *thread = page.playWidget()->thread();
+
+    page.openVideo(server.url());
+    QTRY_VERIFY_WITH_TIMEOUT(received.frames.size() >= 10, 20000);
+    QCOMPARE(received.sizes.value(0), QSize(320, 240));
+    QVERIFY(received.sizeBeforeFirstFrame);
+    QCOMPARE(received.frames.first(), QSize(320, 240));
+    QCOMPARE(received.format, QImage::Format_RGB32);
+    QTRY_VERIFY(page.playWidget()->hasImage());
+    // Pictures still held by the GUI are never written by the decoder.
+    QVERIFY(received.kept.first().second != received.kept.last().second);  // the picture moves
+    for (const auto &[held, copy] : received.kept)
+        QVERIFY(held == copy);
+
+    // Recording by packet copy, from the record box.
+    QCheckBox *box = page.recordVideoCheckBox();
+    box->click();
+    QVERIFY(box->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(thread->recordedPacketCount() >= 60, 20000);
+    QTRY_VERIFY(box->isEnabled());
+    box->click();
+    QVERIFY(!box->isChecked());
+    QVERIFY(!thread->isRecordingOpen());
+    const int written = thread->recordedPacketCount();
+    const QString file = thread->recordingFileName();
+    QVERIFY(QFileInfo(file).path().endsWith("/CorvanthelGroundStation/video"));
+
+    const QString stream = ffprobe({"-select_streams", "v:0", "-count_frames", "-show_entries",
+                                    "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1", file});
+    QVERIFY2(stream.contains("codec_name=h264\n"), qPrintable(stream));
+    QVERIFY2(stream.contains("width=320\nheight=240\n"), qPrintable(stream));
+    QVERIFY2(stream.contains(QStringLiteral("nb_read_frames=%1\n").arg(written)), qPrintable(stream));
+    const QStringList frames = ffprobe({"-select_streams", "v:0", "-show_entries", "frame=key_frame,pict_type",
+                                        "-of", "csv=p=0", file})
+                                   .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(frames.size(), written);
+    QVERIFY2(frames.first().startsWith("1,I"), qPrintable(frames.first()));
+    QCOMPARE(frames.filter(QRegularExpression("^0,B")).isEmpty(), !bFrames);
+
+    // A double click on the overlay saves the shown picture at the stream's size.
+    QDir images(dataDir + "/image");
+    for (const QString &old : images.entryList(QDir::Files))
+        images.remove(old);
+    QWidget *overlay = page.imageOperationWidget();
+    sendMouse(overlay, QEvent::MouseButtonDblClick, QPoint(100, 100), Qt::LeftButton);
+    const QStringList shots = images.entryList({"*.png"}, QDir::Files);
+    QCOMPARE(shots.size(), 1);
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.png$").match(shots.first()).hasMatch());
+    QCOMPARE(QImage(images.filePath(shots.first())).size(), QSize(320, 240));
+
+    page.closeVideo();
+    QVERIFY(!thread->isRunning());
+    QTRY_VERIFY(!page.playWidget()->hasImage());
+}
+
+void TestFFmpegStream::recordingThatCannotStartIsReported()
+{
+    RtspServer server(RtspServer::launchLine(320, 240, 25, false));
+    QVERIFY(server.isReady());
+    ImageWidget page;
+    Received received;
+    received.attach(page);
+    QSignalSpy failed(&page, &ImageWidget::recordingFailed);
+    page.openVideo(server.url());
+    QTRY_VERIFY_WITH_TIMEOUT(!received.frames.isEmpty(), 20000);
+
+    QVERIFY(QDir(dataDir).rename("video", "video-away"));
+    QCheckBox *box = page.recordVideoCheckBox();
+    box->click();
+    QTRY_VERIFY(!box->isChecked());
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().first().toString().contains("output file open failed."));
+    QVERIFY(!page.playWidget()->thread()->isRecordingOpen());
+    QVERIFY(!page.playWidget()->thread()->isRecord);
+    // The picture goes on.
+    const int before = received.frames.size();
+    QTRY_VERIFY(received.frames.size() > before + 5);
+    QVERIFY(QDir(dataDir).rename("video-away", "video"));
+    page.closeVideo();
+}
+
+void TestFFmpegStream::refusedUrlEndsTheThread()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("rtsp://127.0.0.1:%1/test").arg(probe.serverPort());
+    probe.close();
+
+    ImageWidget page;
+    Received received;
+    received.attach(page);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("open input error " + QRegularExpression::escape(url)
+                                                        + " : Connection refused"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("stop ffmpeg thread$"));
+    page.openVideo(url);
+    QTRY_VERIFY(page.playWidget()->thread()->isFinished());
+    QVERIFY(received.frames.isEmpty());
+    QVERIFY(received.sizes.isEmpty());
+}
+
+void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("frozen while playing") << "freeze";
+    QTest::newRow("frozen before opening") << "freeze-first";
+    QTest::newRow("vanished while playing") << "kill";
+    QTest::newRow("page destroyed while frozen") << "destroy";
+}
+
+void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly()
+{
+    QFETCH(QString, what);
+    RtspServer server(RtspServer::launchLine(320, 240, 25, false));
+    QVERIFY(server.isReady());
+    auto *page = new ImageWidget;
+    Received received;
+    received.attach(*page);
+    QPointer<FFmpegThread> thread = page->playWidget()->thread();
+
+    if (what == "freeze-first") {
+        server.freeze();
+        page->openVideo(server.url());
+        QTest::qWait(300);
+        QVERIFY(thread->isRunning());
+    } else {
+        page->openVideo(server.url());
+        QTRY_VERIFY_WITH_TIMEOUT(received.frames.size() >= 5, 20000);
+        if (what == "kill")
+            server.kill();
+        else
+            server.freeze();
+        QTest::qWait(300);  // the loop now waits in a read
+        QVERIFY(thread->isRunning());
+    }
+
+    if (what == "destroy") {
+        delete page;
+        QTRY_VERIFY(thread.isNull());
+        return;
+    }
+    page->closeVideo();
+    QVERIFY(thread->isFinished());
+    QTRY_VERIFY(!page->playWidget()->hasImage());
+    delete page;
+}
+
+QTEST_MAIN(TestFFmpegStream)
+#include "tst_ffmpegstream.moc"

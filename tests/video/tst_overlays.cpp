@@ -1,0 +1,307 @@
+// The FFmpeg overlay and the GStreamer selection label: tables of mouse input
+// to the records they emit.
+
+#include "frameselectionlabel.h"
+#include "imageoperationwidget.h"
+#include "inputevents.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+WindowPosition wp(int mode, int x, int y, int w, int h, int px, int py, int track)
+{
+    WindowPosition p;
+    p.mode = uint8_t(mode);
+    p.x = int16_t(x);
+    p.y = int16_t(y);
+    p.width = int16_t(w);
+    p.height = int16_t(h);
+    p.point_x = int16_t(px);
+    p.point_y = int16_t(py);
+    p.track_id = track;
+    return p;
+}
+
+// A manual gimbal command: rates are roll, pitch, yaw as the record holds them.
+GimbalControl drive(float roll, float pitch, float yaw, int zoom = 0)
+{
+    GimbalControl c;
+    c.mode = 1;
+    c.roll_mode = c.pitch_mode = c.yaw_mode = 1;
+    c.rates = {roll, pitch, yaw};
+    c.zoom = uint8_t(zoom);
+    return c;
+}
+
+GimbalControl endManual()
+{
+    GimbalControl c;
+    c.mode = 2;
+    return c;
+}
+
+bool sameGimbal(const GimbalControl &a, const GimbalControl &b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a.rates[size_t(i)] - b.rates[size_t(i)]) > 1e-4f)
+            return false;
+    GimbalControl x = a;
+    x.rates = b.rates;
+    return x == b;
+}
+
+QString describe(const WindowPosition &p)
+{
+    return QStringLiteral("wp(%1, %2,%3 %4x%5 point %6,%7 track %8)")
+        .arg(p.mode).arg(p.x).arg(p.y).arg(p.width).arg(p.height).arg(p.point_x).arg(p.point_y).arg(p.track_id);
+}
+
+QString describe(const GimbalControl &c)
+{
+    return QStringLiteral("gc(mode %1 axes %2%3%4 rates %5,%6,%7 zoom %8)")
+        .arg(c.mode).arg(c.roll_mode).arg(c.pitch_mode).arg(c.yaw_mode)
+        .arg(double(c.rates[0])).arg(double(c.rates[1])).arg(double(c.rates[2])).arg(c.zoom);
+}
+
+template <class T> QString describe(const std::vector<T> &list)
+{
+    QStringList parts;
+    for (const T &r : list)
+        parts << describe(r);
+    return parts.join(", ");
+}
+
+MultiDetectionInfo twoBoxes()
+{
+    MultiDetectionInfo info;
+    // left, top, bottom, right, track
+    info.boxes = {{0, 0, 400, 400, 7}, {250, 150, 260, 350, 9}};
+    info.box_count = 2;
+    return info;
+}
+
+struct Case {
+    const char *name;
+    QSize overlay;
+    QSize frame;
+    int mode;
+    MultiDetectionInfo boxes;
+    std::vector<InputEvent> events;
+    std::vector<WindowPosition> positions;
+    std::vector<GimbalControl> controls;
+    int screenshots;
+};
+
+// The FFmpeg overlay, 640 x 480 over a 1280 x 720 frame: bars of 60 above and
+// below, two frame pixels per overlay pixel.
+const std::vector<Case> &overlayCases()
+{
+    static const std::vector<Case> cases = {
+        {"box drag", {640, 480}, {1280, 720}, 1, {}, {press(100, 100), move(300, 200), release(300, 200)},
+         {wp(1, 200, 80, 400, 200, 0, 0, 0)}, {}, 0},
+        {"box dragged up and left", {640, 480}, {1280, 720}, 1, {}, {press(300, 200), move(100, 100), release(100, 100)},
+         {wp(1, 200, 80, 400, 200, 0, 0, 0)}, {}, 0},
+        {"plain click in box mode selects nothing", {640, 480}, {1280, 720}, 1, {}, {press(100, 100), release(100, 100)},
+         {}, {}, 0},
+        {"right release clears", {640, 480}, {1280, 720}, 1, {}, {press(100, 100, Qt::RightButton), release(120, 100, Qt::RightButton)},
+         {wp(0, 0, 0, 0, 0, 0, 0, 0)}, {}, 0},
+        {"double click in box mode is a screenshot only", {640, 480}, {1280, 720}, 1, {}, doubleClickSequence(200, 200),
+         {}, {}, 1},
+        {"double click in click mode", {640, 480}, {1280, 720}, 2, {}, doubleClickSequence(320, 240),
+         {wp(2, 640, 360, 0, 0, 1280, 720, -1)}, {}, 1},
+        {"nothing in mode 0", {640, 480}, {1280, 720}, 0, {}, {press(100, 100), move(300, 200), release(300, 200), wheel(120)},
+         {}, {}, 0},
+        {"click point", {640, 480}, {1280, 720}, 2, {}, {press(320, 240), release(320, 240)},
+         {wp(2, 640, 360, 0, 0, 1280, 720, -1)}, {}, 0},
+        {"click within the tolerance takes the midpoint", {640, 480}, {1280, 720}, 2, {}, {press(320, 240), release(329, 249)},
+         {wp(2, 650, 370, 0, 0, 1280, 720, -1)}, {}, 0},
+        {"click moved 10 pixels", {640, 480}, {1280, 720}, 2, {}, {press(320, 240), release(330, 240)}, {}, {}, 0},
+        {"click in the top bar", {640, 480}, {1280, 720}, 2, {}, {press(320, 30), release(320, 30)}, {}, {}, 0},
+        {"click in the bottom bar goes beyond the frame", {640, 480}, {1280, 720}, 2, {}, {press(320, 450), release(320, 450)},
+         {wp(2, 640, 780, 0, 0, 1280, 720, -1)}, {}, 0},
+        {"right release cancels", {640, 480}, {1280, 720}, 2, {}, {press(10, 10, Qt::RightButton), release(10, 10, Qt::RightButton)},
+         {wp(2, 0, 0, 0, 0, 0, 0, -2)}, {}, 0},
+        {"click picks the smallest box", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(300, 200), release(300, 200)},
+         {wp(3, 0, 0, 0, 0, 300, 205, 9)}, {}, 0},
+        {"click on an edge picks the box around it", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(250, 200), release(250, 200)},
+         {wp(3, 0, 0, 0, 0, 200, 200, 7)}, {}, 0},
+        {"click outside every box", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(500, 450), release(500, 450)}, {}, {}, 0},
+        {"left drag drives yaw and pitch", {640, 480}, {1280, 720}, 3, {},
+         {press(320, 240), move(480, 240), move(480, 330), release(480, 330)},
+         {}, {drive(0, 0, 15), drive(0, 15, 15), drive(0, 0, 0, 1)}, 0},
+        {"right drag rolls", {640, 480}, {1280, 720}, 3, {},
+         {press(320, 240, Qt::RightButton), move(288, 240), release(288, 240, Qt::RightButton)},
+         {}, {drive(3, 0, 0), drive(0, 0, 0, 1)}, 0},
+        {"wheel forward zooms in", {640, 480}, {1280, 720}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
+        {"wheel back zooms out", {640, 480}, {1280, 720}, 3, {}, {wheel(-120)}, {}, {drive(0, 0, 0, 2)}, 0},
+        {"wheel outside manual mode", {640, 480}, {1280, 720}, 1, {}, {wheel(120)}, {}, {}, 0},
+    };
+    return cases;
+}
+
+// The selection label; 1280 x 720 over 640 x 480 has bars of 160 left and right.
+const std::vector<Case> &labelCases()
+{
+    static const std::vector<Case> cases = {
+        {"box", {1280, 720}, {640, 480}, 1, {}, {press(260, 30), move(460, 330), release(460, 330)},
+         {wp(1, 66, 20, 133, 200, 0, 0, 0)}, {}, 0},
+        {"box from the left bar", {1280, 720}, {640, 480}, 1, {}, {press(150, 30), move(460, 330), release(460, 330)},
+         {}, {}, 0},
+        {"box with bars above and below", {800, 800}, {640, 480}, 1, {}, {press(80, 150), release(240, 350)},
+         {wp(1, 64, 40, 128, 160, 0, 0, 0)}, {}, 0},
+        {"box without width", {1280, 720}, {640, 480}, 1, {}, {press(300, 50), release(300, 200)}, {}, {}, 0},
+        {"right release clears", {1280, 720}, {640, 480}, 1, {}, {press(300, 50, Qt::RightButton), release(300, 50, Qt::RightButton)},
+         {wp(0, 0, 0, 0, 0, 0, 0, 0)}, {}, 0},
+        {"click point in frame pixels", {1280, 720}, {640, 480}, 2, {}, {press(300, 200), release(300, 200)},
+         {wp(2, 93, 133, 0, 0, 640, 480, -1)}, {}, 0},
+        {"click in the left bar", {1280, 720}, {640, 480}, 2, {}, {press(100, 200), release(100, 200)}, {}, {}, 0},
+        {"click released one pixel away", {1280, 720}, {640, 480}, 2, {}, {press(300, 200), release(301, 200)}, {}, {}, 0},
+        {"click picks the smallest box", {1280, 720}, {640, 480}, 2, twoBoxes(), {press(300, 200), release(300, 200)},
+         {wp(3, 0, 0, 0, 0, 300, 205, 9)}, {}, 0},
+        {"click on an edge", {1280, 720}, {640, 480}, 2, twoBoxes(), {press(250, 200), release(250, 200)},
+         {wp(3, 0, 0, 0, 0, 200, 200, 7)}, {}, 0},
+        {"click outside every box", {1280, 720}, {640, 480}, 2, twoBoxes(), {press(500, 500), release(500, 500)},
+         {wp(0, 0, 0, 0, 0, 0, 0, 0)}, {}, 0},
+        {"drive, clamp, unchanged, stop", {1280, 720}, {640, 480}, 3, {},
+         {press(640, 360), move(700, 330), move(1200, 330), move(1210, 330), release(1210, 330)},
+         {}, {drive(0, -2.5f, 3.75f), drive(0, -2.5f, 30), drive(0, 0, 0)}, 0},
+        {"corner press rolls", {1280, 720}, {640, 480}, 3, {},
+         {press(200, 100), move(260, 110), move(210, 160)}, {}, {drive(-3.75f, 0, 0), drive(5, 0, 0)}, 0},
+        {"right release stops the zoom", {1280, 720}, {640, 480}, 3, {},
+         {press(640, 360, Qt::RightButton), release(640, 360, Qt::RightButton)}, {}, {drive(0, 0, 0, 1)}, 0},
+        {"wheel forward", {1280, 720}, {640, 480}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
+        {"wheel in box mode", {1280, 720}, {640, 480}, 1, {}, {wheel(120)}, {}, {}, 0},
+        {"left double click in mode 0", {1280, 720}, {640, 480}, 0, {}, doubleClickSequence(300, 300), {}, {}, 1},
+        {"right double click", {1280, 720}, {640, 480}, 0, {}, doubleClickSequence(300, 300, Qt::RightButton), {}, {}, 0},
+    };
+    return cases;
+}
+
+void addRows(const std::vector<Case> &cases)
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << int(i);
+}
+
+struct Emitted {
+    std::vector<WindowPosition> positions;
+    std::vector<GimbalControl> controls;
+    int screenshots = 0;
+
+    void check(const Case &c) const
+    {
+        QVERIFY2(positions == c.positions, qPrintable(describe(positions) + " / expected " + describe(c.positions)));
+        QVERIFY2(controls.size() == c.controls.size()
+                     && std::equal(controls.begin(), controls.end(), c.controls.begin(), sameGimbal),
+                 qPrintable(describe(controls) + " / expected " + describe(c.controls)));
+        QCOMPARE(screenshots, c.screenshots);
+    }
+};
+
+}  // namespace
+
+class TestOverlays : public QObject
+{
+    Q_OBJECT
+private slots:
+    void overlay_data() { addRows(overlayCases()); }
+    void overlay();
+    void overlayWheelStopsWhenIdle();
+    void overlayModeChanges();
+    void label_data() { addRows(labelCases()); }
+    void label();
+    void labelModesAndSizes();
+};
+
+void TestOverlays::overlay()
+{
+    QFETCH(int, index);
+    const Case &c = overlayCases()[size_t(index)];
+    ImageOperationWidget overlay;
+    overlay.resize(c.overlay);
+    overlay.setImageSize(c.frame.width(), c.frame.height());
+    overlay.setOperationMode(c.mode);
+    overlay.setDetectionInfo(c.boxes);
+    Emitted got;
+    connect(&overlay, &ImageOperationWidget::sendWindowPosition, [&](WindowPosition p) { got.positions.push_back(p); });
+    connect(&overlay, &ImageOperationWidget::sendGimbalControl, [&](GimbalControl g) { got.controls.push_back(g); });
+    connect(&overlay, &ImageOperationWidget::screenshot, [&] { ++got.screenshots; });
+    sendInput(&overlay, c.events);
+    got.check(c);
+}
+
+void TestOverlays::overlayWheelStopsWhenIdle()
+{
+    ImageOperationWidget overlay;
+    overlay.resize(640, 480);
+    overlay.setOperationMode(3);
+    std::vector<GimbalControl> controls;
+    connect(&overlay, &ImageOperationWidget::sendGimbalControl, [&](GimbalControl g) { controls.push_back(g); });
+    sendInput(&overlay, {wheel(120), wheel(120), wheel(-120)});
+    QCOMPARE(controls.size(), size_t(3));
+    // One stop after the last step, none for the earlier ones.
+    QTRY_COMPARE(controls.size(), size_t(4));
+    QVERIFY(sameGimbal(controls.back(), drive(0, 0, 0, 1)));
+    QTest::qWait(400);
+    QCOMPARE(controls.size(), size_t(4));
+}
+
+void TestOverlays::overlayModeChanges()
+{
+    ImageOperationWidget overlay;
+    std::vector<GimbalControl> controls;
+    connect(&overlay, &ImageOperationWidget::sendGimbalControl, [&](GimbalControl g) { controls.push_back(g); });
+    // Only leaving manual mode for mode 0 ends manual control.
+    const std::vector<std::pair<int, size_t>> steps = {{3, 0}, {1, 0}, {3, 0}, {0, 1}, {0, 1}, {2, 1}, {3, 1}, {0, 2}};
+    for (const auto &[mode, expected] : steps) {
+        overlay.setOperationMode(mode);
+        QCOMPARE(controls.size(), expected);
+    }
+    QVERIFY(controls.back() == endManual());
+}
+
+void TestOverlays::label()
+{
+    QFETCH(int, index);
+    const Case &c = labelCases()[size_t(index)];
+    FrameSelectionLabel label;
+    label.resize(c.overlay);
+    label.setImageSize(c.frame.width(), c.frame.height());
+    label.setSelectionMode(c.mode);
+    label.setDetectionInfo(c.boxes);
+    Emitted got;
+    connect(&label, &FrameSelectionLabel::frameSelectionMode, [&](WindowPosition p) { got.positions.push_back(p); });
+    connect(&label, &FrameSelectionLabel::frameSelectionModeManual, [&](GimbalControl g) { got.controls.push_back(g); });
+    connect(&label, &FrameSelectionLabel::screenCapture, [&] { ++got.screenshots; });
+    sendInput(&label, c.events);
+    got.check(c);
+}
+
+void TestOverlays::labelModesAndSizes()
+{
+    FrameSelectionLabel label;
+    label.resize(1280, 720);
+    std::vector<GimbalControl> controls;
+    connect(&label, &FrameSelectionLabel::frameSelectionModeManual, [&](GimbalControl g) { controls.push_back(g); });
+    label.setSelectionMode(0);
+    label.setSelectionMode(0);
+    QCOMPARE(controls.size(), size_t(2));
+    QVERIFY(controls[0] == endManual() && controls[1] == endManual());
+
+    // The telemetry is drawn without touching the records; a paint with and
+    // without a frame size must not fail.
+    GimbalState state;
+    state.zoomVal = 2.5f;
+    state.imuAngle = {1, 2, 3};
+    label.setGimbalState(state);
+    QVERIFY(!label.grab().isNull());
+    label.setImageSize(0, 0);
+    QVERIFY(!label.grab().isNull());
+}
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"

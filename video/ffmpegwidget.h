@@ -1,0 +1,58 @@
+#pragma once
+// Shows the pictures of its own FFmpegThread letterboxed with rounded
+// corners; takes PNG screenshots and switches the MP4 recording.
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class FFmpegThread;
+class QAbstractButton;
+
+class FFmpegWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FFmpegWidget(QWidget *parent = nullptr);
+    ~FFmpegWidget() override;
+
+    FFmpegThread *thread() const { return ffmpegThread; }
+    QRect shownRect() const { return imageRect; }
+    bool hasImage() const { return !image.isNull(); }
+
+signals:
+    void receiveImageSize(int width, int height);
+    // A recording could not start; the record box has been unchecked.
+    void recordingFailed(const QString &message);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void updateImage(const QImage &image);
+    void setSize(int width, int height);
+    void onRecordingFailed(const QString &message);
+
+public slots:
+    void setUrl(const QString &url);
+    void open();
+    void pause();
+    void next();
+    void close();
+    void clear();
+    void screenshot();
+    void recordVideo();
+
+private:
+    void updateRect();
+    void stopThread();
+
+    FFmpegThread *ffmpegThread;
+    QImage image;
+    int videoWidth = 0;
+    int videoHeight = 0;
+    QRect imageRect;
+    QPointer<QAbstractButton> recordButton;
+};
