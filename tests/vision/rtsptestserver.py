@@ -1,5 +1,8 @@
 """RTSP test peer on 127.0.0.1: H.264 test pictures on /a (320x240) and
-/b (160x120). Binds a free port and prints it on the first line of output."""
+/b (160x120). Binds a free port and prints it on the first line of output.
+Ends when its standard input closes, so it never outlives a crashed test."""
+
+import sys
 
 import gi
 
@@ -26,7 +29,10 @@ def main():
     if server.attach(None) == 0:
         raise SystemExit("cannot bind the RTSP server")
     print(server.get_bound_port(), flush=True)
-    GLib.MainLoop().run()
+    loop = GLib.MainLoop()
+    GLib.io_add_watch(sys.stdin.fileno(), GLib.PRIORITY_DEFAULT,
+                      GLib.IOCondition.IN | GLib.IOCondition.HUP, lambda *_: loop.quit())
+    loop.run()
 
 
 main()
