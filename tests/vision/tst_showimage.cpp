@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -205,33 +206,51 @@ private Q_SLOTS:
         QVERIFY(!QDir(otherHome.path() + "/Documents").exists() || dataFolder);
     }
 
+    // A copy of the probe program in a folder of the row's choosing adds two
+    // players in a process of its own.
     void pluginPath_data()
     {
-        QTest::addColumn<bool>("folderBesideProgram");
-        QTest::newRow("no plug-in folder: inherited path kept") << false;
-        QTest::newRow("plug-in folder: it replaces the inherited path") << true;
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<bool>("pluginFolder");
+        QTest::addColumn<bool>("inherited");
+        QTest::newRow("no plug-in folder: inherited path kept") << "station" << false << true;
+        QTest::newRow("no plug-in folder, none inherited: left unset") << "station" << false << false;
+        QTest::newRow("plug-in folder replaces the inherited path") << "station" << true << true;
+        QTest::newRow("non-ASCII program folder: UTF-8 bytes") << "地面站 ü" << true << true;
     }
 
     void pluginPath()
     {
-        QFETCH(bool, folderBesideProgram);
-        const QString plugins = QCoreApplication::applicationDirPath() + "/gstreamer-plugins";
-        const QByteArray before = qgetenv("GST_PLUGIN_PATH");
-        QDir(plugins).removeRecursively();
-        if (folderBesideProgram)
-            QVERIFY(QDir().mkdir(plugins));
-        qputenv("GST_PLUGIN_PATH", "/inherited/plugins");
-        {
-            ShowImage first;
-            ShowImage second;
-        }
-        const QByteArray after = qgetenv("GST_PLUGIN_PATH");
-        QDir(plugins).removeRecursively();
-        if (before.isNull())
-            qunsetenv("GST_PLUGIN_PATH");
+        QFETCH(QString, programFolder);
+        QFETCH(bool, pluginFolder);
+        QFETCH(bool, inherited);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/" + programFolder;
+        const QString plugins = folder + "/gstreamer-plugins";
+        QVERIFY(QDir().mkpath(pluginFolder ? plugins : folder));
+        const QString program = folder + "/pluginpathprobe";
+        QVERIFY(QFile::copy(QStringLiteral(PLUGIN_PATH_PROBE), program));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (inherited)
+            env.insert("GST_PLUGIN_PATH", "/inherited/plugins");
         else
-            qputenv("GST_PLUGIN_PATH", before);
-        QCOMPARE(after, folderBesideProgram ? plugins.toUtf8() : QByteArray("/inherited/plugins"));
+            env.remove("GST_PLUGIN_PATH");
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(program, QStringList());
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        const QList<QByteArray> lines = probe.readAllStandardOutput().split('\n');
+        QVERIFY(lines.size() >= 2);
+
+        const QByteArray expected = pluginFolder ? plugins.toUtf8().toHex()
+                                    : inherited  ? QByteArray("/inherited/plugins").toHex()
+                                                 : QByteArray("unset");
+        QCOMPARE(lines[0], expected);
+        QCOMPARE(lines[1], QByteArray());  // nothing else in the environment changed
     }
 
     // The rows run in order and share the process's memory of the last play
