@@ -1,6 +1,8 @@
 // Memory of one vehicle's stream while the recording branch is linked (nothing
 // pulls from it), then across repeated rebuilds. Prints the resident set size;
 // run under an X server: xvfb-run -a bench_showimage_memory [seconds] [rebuilds]
+// Each rebuild starts new streaming threads, and glibc gives threads arenas of
+// their own: compare with MALLOC_ARENA_MAX=2 before reading growth as a leak.
 
 #include "rtsptestserver.h"
 #include "showimage.h"
