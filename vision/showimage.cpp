@@ -308,7 +308,9 @@ void ShowImage::rtspImage()
     g_object_set(showSink, "async", FALSE, nullptr);
     // Nothing pulls from the application branch: it keeps at most one buffer,
     // and it must not hold the pipeline back from PLAYING while it has no data.
-    g_object_set(appSink, "async", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    g_object_set(appSink, "async", FALSE, nullptr);
+    gst_app_sink_set_max_buffers(GST_APP_SINK(appSink), 1);
+    gst_app_sink_set_drop(GST_APP_SINK(appSink), TRUE);
     g_object_set(source, "location", url.toUtf8().constData(), nullptr);
 
     for (GstElement *element : elements)
