@@ -65,6 +65,8 @@ private slots:
     void setTrajectoryEnabled();
 
 private:
+    friend class TestFrmLineStyle;
+
     QColor randomColor();
     void sortGraphs();
     SmoothGraph *addChartGraph();
