@@ -216,6 +216,11 @@ void ShowRobotData::switchStyle(const QString &style)
     }
 }
 
+void ShowRobotData::updateData(QMap<int, Robot *> robots)
+{
+    updateRecords(vehicleRecords(robots));
+}
+
 void ShowRobotData::updateRecords(const VehicleRecordMap &vehicles)
 {
     for (const VehicleRecords &v : vehicles) {

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 class QTableWidget;
+class Robot;
 class QToolBox;
 
 class ShowRobotData : public QTabWidget
@@ -22,6 +23,8 @@ public:
     void addRobot(int id, int type, const QString &name);
     void removeRobot(const QString &name);
     void switchStyle(const QString &style);
+    // Refreshes every tab from the vehicles' kept records (the hub's map).
+    void updateData(QMap<int, Robot *> robots);
     // Vehicles in ascending key order; one whose tab is incomplete is skipped.
     void updateRecords(const VehicleRecordMap &vehicles);
 

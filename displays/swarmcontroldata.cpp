@@ -37,6 +37,11 @@ void SwarmControlData::clearRobots()
     if (scrollArea) scrollArea->setMaximumHeight(90);
 }
 
+void SwarmControlData::updateData(QMap<int, Robot *> robots)
+{
+    if (shown) updateRecords(vehicleRecords(robots));
+}
+
 void SwarmControlData::updateRecords(const VehicleRecordMap &vehicles)
 {
     if (!shown) return;

@@ -19,6 +19,8 @@ public:
 
     void addRobot(const QString &name);
     void clearRobots();
+    // Refreshes the cards from the vehicles (the hub's map) while the strip is shown.
+    void updateData(QMap<int, Robot *> robots);
     void updateRecords(const VehicleRecordMap &vehicles);
 
     // The scroll area whose height follows the compact switch; set by the main window.

@@ -21,3 +21,8 @@ struct VehicleRecords {
 
 // Keyed like the fleet hub: UAV n under n, UGV n under -n.
 using VehicleRecordMap = QMap<int, VehicleRecords>;
+
+class Robot;
+
+// Copies what the displays show of every vehicle of the hub's map.
+VehicleRecordMap vehicleRecords(const QMap<int, Robot *> &robots);
