@@ -176,7 +176,6 @@ void frmLineStyle::sortGraphs()
         robotIds.swapItemsAt(i, u);
         targetLines.swapItemsAt(i, u);
         arrivalTicks.swapItemsAt(i, u);
-        std::swap(shownHeading[robotIds.at(i)], shownHeading[robotIds.at(u)]);
     }
 }
 

@@ -20,6 +20,7 @@ private slots:
     void fenceLegendStaysLast();
     void targetAndArrival();
     void trackTail();
+    void headings();
     void formationPoints();
     void recordedSegments();
     void smoothGraphPlainByDefault();
@@ -194,6 +195,30 @@ void TestFrmLineStyle::trackTail()
     for (QCPItemLine *l : page.trackLines.value(1)) QVERIFY(l->visible());
     page.removeRobot(1);  // its tail leaves the chart with it
     QCOMPARE(plot->itemCount(), 0);
+}
+
+void TestFrmLineStyle::headings()
+{
+    // A wide icon shows its turn in its size: 24 x 8 upright, 8 x 24 a quarter turn on.
+    QImage wide(24, 8, QImage::Format_ARGB32);
+    wide.fill(Qt::darkGreen);
+    const QString wideIcon = dir.filePath("wide.png");
+    QVERIFY(wide.save(wideIcon));
+    frmLineStyle page;
+    for (int id = 1; id <= 11; ++id) page.addRobot(id, QString("UAV%1").arg(id), wideIcon, 10.0);
+    QCustomPlot *plot = plotOf(page);
+    auto size = [&](int index) { return plot->graph(index)->scatterStyle().pixmap().size(); };
+    page.updateRobotPoint(1, 0, 0, 0, 90, wideIcon);
+    QCOMPARE(size(0).width() < size(0).height(), true);
+    page.updateRobotPoint(1, 0, 0, 0, 0, wideIcon);
+    QCOMPARE(size(0), QSize(24, 8));
+    // The eleventh vehicle keeps its marker; its position still moves.
+    page.updateRobotPoint(11, 2, 3, 0, 90, wideIcon);
+    QCOMPARE(size(10), QSize(24, 8));
+    QCOMPARE(plot->graph(10)->data()->constBegin()->key, -3.0);
+    // An icon that does not load leaves the marker as it is.
+    page.updateRobotPoint(1, 0, 0, 0, 90, dir.filePath("missing.png"));
+    QCOMPARE(size(0), QSize(24, 8));
 }
 
 void TestFrmLineStyle::formationPoints()
