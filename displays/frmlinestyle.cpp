@@ -1,8 +1,8 @@
 #include "frmlinestyle.h"
 
 #include "chartgeometry.h"
-#include "displayprompts.h"
 #include "frmlinestyleform.h"
+#include "messagebox.h"
 #include "smoothgraph.h"
 
 #include <QCheckBox>
@@ -414,9 +414,9 @@ void frmLineStyle::saveWorkbook(const QString &path, const QVector<TrackExport::
     QDir().mkpath(TrackExport::folder());
     const QString failure = TrackExport::writeWorkbook(path, cells);
     if (failure.isEmpty())
-        DisplayPrompts::info(tr("保存成功，路径：") + path);
+        showInfoBox(tr("保存成功，路径：") + path);
     else
-        DisplayPrompts::error(tr("保存失败，路径：") + path + tr("，原因：") + failure);
+        showErrorBox(tr("保存失败，路径：") + path + tr("，原因：") + failure);
 }
 
 void frmLineStyle::saveXlsx(bool swarm)
@@ -426,12 +426,12 @@ void frmLineStyle::saveXlsx(bool swarm)
     const QVector<TrackRecorder::Vehicle> vehicles = trackRecorder.vehicles();
     switch (trackRecorder.mode()) {
     case TrackRecorder::Mode::Idle:
-        DisplayPrompts::info(tr("没有记录数据，未保存文件。"));
+        showInfoBox(tr("没有记录数据，未保存文件。"));
         return;
     case TrackRecorder::Mode::OneVehicle: {
         const TrackRecorder::Vehicle &v = vehicles.first();
         if (v.name.isEmpty()) {
-            DisplayPrompts::info(tr("没有记录数据，未保存文件。"));
+            showInfoBox(tr("没有记录数据，未保存文件。"));
             return;
         }
         saveWorkbook(folder + v.name + QStringLiteral(".xlsx"),
@@ -449,7 +449,7 @@ void frmLineStyle::saveXlsx(bool swarm)
         return;
     }
     if (vehicles.isEmpty()) {
-        DisplayPrompts::info(tr("没有记录数据，未保存文件。"));
+        showInfoBox(tr("没有记录数据，未保存文件。"));
         return;
     }
     for (int k = 0; k < vehicles.size(); ++k) {

@@ -1,6 +1,6 @@
 #include "showrobotdata.h"
 
-#include "displayprompts.h"
+#include "messagebox.h"
 #include "recordtexts.h"
 
 #include <QAbstractButton>
@@ -188,7 +188,7 @@ void ShowRobotData::sectionChanged(QToolBox *toolBox, int key, int index)
 
 void ShowRobotData::showSectionHelp(const QStringList *helpTexts, int section)
 {
-    DisplayPrompts::info(helpTexts->value(section));
+    showInfoBox(helpTexts->value(section));
 }
 
 void ShowRobotData::removeRobot(const QString &name)

@@ -1,6 +1,6 @@
 #include "uavparamui.h"
 
-#include "displayprompts.h"
+#include "messagebox.h"
 #include "paramvalues.h"
 
 #include <QGridLayout>
@@ -192,11 +192,11 @@ void UAVParamUI::paramItemChanged(QTableWidgetItem *item)
     auto restore = [&] { quietly([&] { item->setText(stored); }); };
 
     if (!ParamValues::accepts(entry.type, text)) {
-        DisplayPrompts::error(tr("修改失败，输入格式错误，请填写符合规范的数据。"));
+        showErrorBox(tr("修改失败，输入格式错误，请填写符合规范的数据。"));
         restore();
         return;
     }
-    if (sendToAll && !DisplayPrompts::ask(tr("确定将该参数修改发送给全部无人机？"))) {
+    if (sendToAll && showQuestionBox(tr("确定将该参数修改发送给全部无人机？")) != QMessageBox::Yes) {
         restore();
         return;
     }

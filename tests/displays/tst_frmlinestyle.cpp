@@ -2,7 +2,6 @@
 // fences, formation points, recorded segments, and a screenshot.
 #include "chartfixture.h"
 #include "chartgeometry.h"
-#include "displayprompts.h"
 #include "smoothgraph.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // State-table tabs, their refresh from kept records, and the swarm card strip.
 #include "datashow.h"
-#include "displayprompts.h"
+#include "boxrecorder.h"
 #include "showrobotdata.h"
 #include "swarmcontroldata.h"
 #include "uav.h"
@@ -168,8 +168,8 @@ void TestShowRobotData::sectionArrowsAndTheme()
 
 void TestShowRobotData::helpButtons()
 {
-    QStringList shown;
-    DisplayPrompts::setHandlers([&](const QString &t) { shown << t; }, nullptr, nullptr);
+    BoxRecorder boxes;
+    const QStringList &shown = boxes.infos;
     ShowRobotData data;
     data.addRobot(-1, 2, "UGV1");
     data.addRobot(1, 1, "UAV1");
@@ -184,7 +184,6 @@ void TestShowRobotData::helpButtons()
     QCOMPARE(shown[0], QString("ugv_state"));
     QCOMPARE(shown[1], QString("话题类型: corvanthel_msgs/UAVCommand\n话 题 名 : /uav*/corvanthel/command\n"
                                "话题来源: uav_control模块"));
-    DisplayPrompts::setHandlers(nullptr, nullptr, nullptr);
 }
 
 void TestShowRobotData::refreshFromRealVehicles()

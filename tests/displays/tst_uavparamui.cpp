@@ -1,5 +1,5 @@
 // Parameter pages: showing groups, the type check on edits, what is sent.
-#include "displayprompts.h"
+#include "boxrecorder.h"
 #include "paramvalues.h"
 #include "recordmetatypes.h"
 #include "uavparamui.h"
@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 static ParamSettings group(int module, const QList<ParamEntry> &entries)
 {
@@ -28,7 +30,6 @@ class TestUAVParamUI : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
     void typeChecks_data();
     void typeChecks();
     void trimming_data();
@@ -44,26 +45,14 @@ private slots:
 
 private:
     QTableWidget *table(UAVParamUI &page) { return page.findChild<QTableWidget *>(); }
-    QStringList errors;
-    QList<bool> answers;
-    int asked = 0;
+    std::unique_ptr<BoxRecorder> boxes;
 };
 
 void TestUAVParamUI::init()
 {
     qRegisterMetaType<ParamSettings>();
-    errors.clear();
-    asked = 0;
-    DisplayPrompts::setHandlers(nullptr, [this](const QString &t) { errors << t; },
-                                [this](const QString &) {
-                                    ++asked;
-                                    return answers.isEmpty() ? false : answers.takeFirst();
-                                });
-}
-
-void TestUAVParamUI::cleanup()
-{
-    DisplayPrompts::setHandlers(nullptr, nullptr, nullptr);
+    boxes.reset();  // the old recorder restores the hook before the new one takes it
+    boxes = std::make_unique<BoxRecorder>();
 }
 
 void TestUAVParamUI::typeChecks_data()
@@ -158,7 +147,7 @@ void TestUAVParamUI::updateChangesValuesOnly()
     QCOMPARE(t->item(1, 1)->text(), QString("12.5"));
     QCOMPARE(t->item(0, 1)->text(), QString("1"));
     QCOMPARE(sent.count(), 0);  // the page's own writes are not edits
-    QVERIFY(errors.isEmpty());
+    QVERIFY(boxes->errors.isEmpty());
 }
 
 void TestUAVParamUI::editRoundTrip_data()
@@ -186,7 +175,7 @@ void TestUAVParamUI::editRoundTrip()
     QTableWidgetItem *item = table(page)->item(1, 1);
     item->setText(typed);
     if (sent) {
-        QVERIFY(errors.isEmpty());
+        QVERIFY(boxes->errors.isEmpty());
         QCOMPARE(spy.count(), 1);
         const ParamSettings g = spy.at(0).at(0).value<ParamSettings>();
         QCOMPARE(int(g.module), 3);
@@ -197,7 +186,7 @@ void TestUAVParamUI::editRoundTrip()
         QCOMPARE(item->foreground().color(), QColor(Qt::red));
         QCOMPARE(item->text(), typed);
     } else {
-        QCOMPARE(errors, QStringList{"修改失败，输入格式错误，请填写符合规范的数据。"});
+        QCOMPARE(boxes->errors, QStringList{"修改失败，输入格式错误，请填写符合规范的数据。"});
         QCOMPARE(spy.count(), 0);
         QCOMPARE(item->text(), QString("2.0"));  // the stored value is back
     }
@@ -232,19 +221,19 @@ void TestUAVParamUI::sendToAllAsksFirst()
     page.setSendToAll(true);
     QSignalSpy spy(&page, &UAVParamUI::sendParamSettings);
     QTableWidgetItem *item = table(page)->item(0, 1);
-    answers = {false, true};
+    boxes->answers = {false, true};
     item->setText("2");  // declined: nothing sent, the old value back
-    QCOMPARE(asked, 1);
+    QCOMPARE(boxes->questions.size(), 1);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(item->text(), QString("1"));
     item->setText("2");
-    QCOMPARE(asked, 2);
+    QCOMPARE(boxes->questions.size(), 2);
     QCOMPARE(spy.count(), 1);
     item->setText("x");  // a rejected edit is not asked about
-    QCOMPARE(asked, 2);
+    QCOMPARE(boxes->questions.size(), 2);
     page.setSendToAll(false);
     item->setText("3");
-    QCOMPARE(asked, 2);
+    QCOMPARE(boxes->questions.size(), 2);
     QCOMPARE(spy.count(), 2);
 }
 
