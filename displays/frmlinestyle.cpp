@@ -135,8 +135,12 @@ void frmLineStyle::addRobot(int id, const QString &name, const QString &icon, do
     }
     robotIds.append(id);
     // A vehicle that comes back starts a new track.
-    removeLines(trackLines[id]);
-    trackPoints.insert(id, {});
+    removeTrack(id);
+    auto *track = new QCPCurve(ui->customPlot->xAxis, ui->customPlot->yAxis);
+    track->setPen(QPen(Qt::red, 2, Qt::SolidLine));
+    track->removeFromLegend();
+    track->setVisible(ui->trajectory_checkbox->isChecked());
+    trackCurves.insert(id, track);
 
     auto *target = new QCPItemLine(ui->customPlot);
     target->start->setCoords(0, 0);
@@ -199,9 +203,7 @@ void frmLineStyle::removeRobot(int id)
         if (geoFenceLines.isEmpty()) removeFenceLegend();
     }
     // Its live track goes with it; recorded segments stay until the recording stops.
-    removeLines(trackLines[id]);
-    trackLines.remove(id);
-    trackPoints.remove(id);
+    removeTrack(id);
     trackRecorder.vehicleRemoved(id, robotIds);
 }
 
@@ -254,24 +256,18 @@ void frmLineStyle::turnIcon(int index, const QString &icon, double yawDeg)
 
 void frmLineStyle::addTrackPoint(int id, QPointF point)
 {
-    const auto points = trackPoints.find(id);
-    if (points == trackPoints.end()) return;
-    while (points->size() >= trackLength) points->removeLast();
-    points->prepend(point);
-    if (points->size() < 2) return;
-    QList<QCPItemLine *> &lines = trackLines[id];
-    const bool visible = ui->trajectory_checkbox->isChecked();
-    if (lines.size() >= trackLength - 1) {
-        // The tail is full: the oldest segment becomes the newest one, which
-        // draws the same as deleting it and making a new item, at a fraction of the cost.
-        QCPItemLine *line = lines.takeLast();
-        line->start->setCoords(points->at(0));
-        line->end->setCoords(points->at(1));
-        line->setVisible(visible);
-        lines.prepend(line);
-        return;
-    }
-    lines.prepend(newLine(points->at(0), points->at(1), QPen(Qt::red, 2, Qt::SolidLine), visible));
+    QCPCurve *track = trackCurves.value(id);
+    if (!track) return;
+    // Points are ordered by a running number, so the oldest one is dropped first.
+    QSharedPointer<QCPCurveDataContainer> points = track->data();
+    const double t = points->isEmpty() ? 0 : (points->constEnd() - 1)->t + 1;
+    points->add(QCPCurveData(t, point.x(), point.y()));
+    if (points->size() > trackLength) points->removeBefore(t - trackLength + 1);
+}
+
+void frmLineStyle::removeTrack(int id)
+{
+    if (QCPCurve *track = trackCurves.take(id)) ui->customPlot->removePlottable(track);
 }
 
 void frmLineStyle::updateTarget(int index, QPointF vehicle)
@@ -343,8 +339,7 @@ void frmLineStyle::setGeoFenceEnabled()
 void frmLineStyle::setTrajectoryEnabled()
 {
     const bool visible = ui->trajectory_checkbox->isChecked();
-    for (const auto &lines : qAsConst(trackLines))
-        for (QCPItemLine *line : lines) line->setVisible(visible);
+    for (QCPCurve *track : qAsConst(trackCurves)) track->setVisible(visible);
 }
 
 void frmLineStyle::slotSwarmCommandFormationPoint(QVector<QPointF> points)

@@ -16,6 +16,7 @@
 
 #include <array>
 
+class QCPCurve;
 class QCPItemLine;
 class QTimer;
 class SmoothGraph;
@@ -73,6 +74,7 @@ private:
     void addFenceLegend();
     void removeFenceLegend();
     void addTrackPoint(int id, QPointF point);
+    void removeTrack(int id);
     void turnIcon(int index, const QString &icon, double yawDeg);
     void updateTarget(int index, QPointF vehicle);
     void addRecordSegment(int id, const QColor &color);
@@ -89,8 +91,9 @@ private:
     QTimer *updateShowTimer = nullptr;
     TrackRecorder trackRecorder;
     QVector<QCPItemLine *> formationLines;
-    QMap<int, QList<QPointF>> trackPoints;        // newest first
-    QMap<int, QList<QCPItemLine *>> trackLines;   // newest first
+    // The live track of each vehicle: its last trackLength positions as one
+    // polyline, which redraws far faster than one line item per segment.
+    QMap<int, QCPCurve *> trackCurves;
     int trackLength = 50;
     QMap<int, QList<QCPItemLine *>> recordLines;  // oldest first
     QMap<int, QPair<QString, double>> shownHeading;  // icon and yaw a marker shows

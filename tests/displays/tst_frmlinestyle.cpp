@@ -175,25 +175,34 @@ void TestFrmLineStyle::trackTail()
 {
     frmLineStyle page;
     page.addRobot(1, "UAV1", icon, 10.0);
+    page.addRobot(2, "UAV2", icon, 10.0);
     QCustomPlot *plot = plotOf(page);
-    const int before = plot->itemCount();
+    QCOMPARE(plot->graphCount(), 2);  // tracks are not vehicle graphs
+    QCOMPARE(plot->legend->itemCount(), 2);  // nor legend entries
     for (int t = 0; t < 60; ++t) page.updateRobotPoint(1, t, 0, 0, 0, icon);
-    QCOMPARE(page.trackPoints.value(1).size(), 50);
-    const QList<QCPItemLine *> lines = page.trackLines.value(1);
-    QCOMPARE(lines.size(), 49);
-    QCOMPARE(plot->itemCount(), before + 49);
-    QCOMPARE(lines.first()->start->coords(), QPointF(0, 59));  // newest joins the two newest points
-    QCOMPARE(lines.first()->end->coords(), QPointF(0, 58));
-    QCOMPARE(lines.first()->pen().color(), QColor(Qt::red));
+    QCPCurve *track = page.trackCurves.value(1);
+    // The last 50 positions, oldest first: 49 segments, the newest joining the two newest points.
+    QCOMPARE(track->data()->size(), 50);
+    QCOMPARE((track->data()->constEnd() - 1)->mainValue(), 59.0);
+    QCOMPARE((track->data()->constEnd() - 2)->mainValue(), 58.0);
+    QCOMPARE(track->data()->constBegin()->mainValue(), 10.0);
+    QCOMPARE(track->pen().color(), QColor(Qt::red));
+    QCOMPARE(track->pen().width(), 2);
+    QCOMPARE(page.trackCurves.value(2)->data()->size(), 0);
     auto *box = page.findChild<QCheckBox *>("trajectory_checkbox");
     box->click();
-    for (QCPItemLine *l : page.trackLines.value(1)) QVERIFY(!l->visible());
-    page.updateRobotPoint(1, 60, 0, 0, 0, icon);
-    QVERIFY(!page.trackLines.value(1).first()->visible());
+    QVERIFY(!track->visible());
+    QVERIFY(!page.trackCurves.value(2)->visible());
+    page.addRobot(3, "UAV3", icon, 10.0);  // made while unchecked: hidden
+    QVERIFY(!page.trackCurves.value(3)->visible());
     box->click();
-    for (QCPItemLine *l : page.trackLines.value(1)) QVERIFY(l->visible());
-    page.removeRobot(1);  // its tail leaves the chart with it
-    QCOMPARE(plot->itemCount(), 0);
+    for (QCPCurve *c : page.trackCurves) QVERIFY(c->visible());
+    const int plottables = plot->plottableCount();
+    page.removeRobot(1);  // its track leaves the chart with it
+    QCOMPARE(plot->plottableCount(), plottables - 2);
+    QVERIFY(!page.trackCurves.contains(1));
+    page.addRobot(1, "UAV1", icon, 10.0);  // back again: a new, empty track
+    QCOMPARE(page.trackCurves.value(1)->data()->size(), 0);
 }
 
 void TestFrmLineStyle::headings()
