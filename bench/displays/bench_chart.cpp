@@ -1,0 +1,100 @@
+// The planar chart redraws every 10 ms while shown and is fed every 10 ms per
+// vehicle: time one replot, and one feed pass over all vehicles, with N
+// vehicles whose tracks are full. Run with QT_QPA_PLATFORM=offscreen.
+#include "frmlinestyle.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QTemporaryDir *iconDir;
+
+QString iconPath()
+{
+    const QString path = iconDir->filePath("icon.png");
+    if (!QFile::exists(path)) {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(QColor(20, 120, 220));
+        image.save(path);
+    }
+    return path;
+}
+
+// N vehicles: UAV 1..127 first, then UGVs, as the fleet keys them.
+QVector<int> fleetIds(int n)
+{
+    QVector<int> ids;
+    for (int k = 1; k <= n; ++k) ids.append(k <= 127 ? k : -(k - 127));
+    return ids;
+}
+
+void feedPass(frmLineStyle &page, const QVector<int> &ids, int tick, const QString &icon)
+{
+    for (int id : ids) {
+        const double a = tick * 0.02 + id;
+        page.updateRobotPoint(id, 20 * std::cos(a), 20 * std::sin(a), 1, tick % 360, icon);
+    }
+}
+
+std::unique_ptr<frmLineStyle> chartWith(int n, const QVector<int> &ids, const QString &icon)
+{
+    auto page = std::make_unique<frmLineStyle>();
+    page->resize(1280, 800);
+    page->show();
+    for (int id : ids) page->addRobot(id, QString("V%1").arg(id), icon, 10.0);
+    for (int k = 0; k < std::min(n, 10); ++k)
+        page->setGeoFence(ids[k], QPointF(25 + k, 25 + k), QPointF(-25 - k, -25 - k));
+    for (int t = 0; t < 60; ++t) feedPass(*page, ids, t, icon);  // full 50-point tails
+    return page;
+}
+
+void BM_Replot(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString icon = iconPath();
+    const QVector<int> ids = fleetIds(n);
+    auto page = chartWith(n, ids, icon);
+    auto *plot = static_cast<QCustomPlot *>(page->chartWidget());
+    int tick = 60;
+    for (auto _ : state) {
+        state.PauseTiming();
+        feedPass(*page, ids, tick++, icon);
+        state.ResumeTiming();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["items"] = plot->itemCount();
+}
+
+void BM_FeedPass(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString icon = iconPath();
+    const QVector<int> ids = fleetIds(n);
+    auto page = chartWith(n, ids, icon);
+    int tick = 60;
+    for (auto _ : state) feedPass(*page, ids, tick++, icon);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Replot)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedPass)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    iconDir = &dir;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

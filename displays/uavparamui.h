@@ -1,0 +1,60 @@
+#pragma once
+// One page of vehicle parameters (name, value, description) with a load button.
+// Edits are type-checked and sent back as one-entry groups of the page's number.
+
+#include "records.h"
+
+#include <QList>
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+
+class QGridLayout;
+class QTableWidget;
+class QTableWidgetItem;
+
+class UAVParamUI : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit UAVParamUI(QWidget *parent = nullptr);
+    ~UAVParamUI() override;
+
+    void initUavControlParam();
+    void initUavCommunicationParam();
+    void initSwarmControlParam();
+    void initUavCommandParam();
+
+    void updateParamSettings(ParamSettings group);
+
+    // Set by the main window while edits go to every vehicle: each edit is
+    // then confirmed by the operator before it is sent.
+    void setSendToAll(bool all);
+
+    int module() const { return paramModule; }
+
+signals:
+    void sendParamSettings(ParamSettings group);
+
+private:
+    void loadParamBtn();
+    void paramItemChanged(QTableWidgetItem *item);
+    void addParamRow(int row, const QString &name, const QString &value,
+                     const QString &description, quint8 type);
+    void sendEditedParam(int row, ParamEntry entry);
+    // Writes of the page itself are not edits: no check, no send.
+    void quietly(const std::function<void()> &change);
+    void attachEditCheck();
+    void detachEditCheck();
+    void addDescriptions(int module, const QList<QPair<const char *, const char *>> &rows);
+
+    QTableWidget *paramTable;
+    QGridLayout *paramLayout;
+    QList<ParamEntry> paramEntries;  // one per row: type, shown name, stored value
+    QMetaObject::Connection itemChangedConnection;
+    QMap<QString, QString> paramDescriptions;
+    QString prefix = QStringLiteral("/communication_bridge/");
+    int paramModule = 0;
+    bool sendToAll = false;
+};
