@@ -1,0 +1,257 @@
+#include "mapdownload.h"
+
+#include "mapserviceconfig.h"
+#include "tileimage.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kTrafficServer =
+    QStringLiteral("http://its.map.baidu.com:8002/traffic/TrafficTileService");
+
+// Tile file names are numbers (a row, or the sample tile's time stamp) with ".jpg".
+bool isTileFileName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9-]+\\.jpg$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool isUsableFolder(const QString &dirName)
+{
+    return !dirName.trimmed().isEmpty() && !QDir(dirName).isRoot();
+}
+
+} // namespace
+
+MapDownload::MapDownload(QObject *parent)
+    : QObject(parent)
+    , transferTimeout(3000)
+    , stopped(false)
+    , manager(new QNetworkAccessManager(this))
+    , serverOverride(MapServiceConfig::tileServerOverride())
+{
+    // Tile hosts answer with redirects to mirrors; follow them but never from https to http.
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    initUrl();
+}
+
+void MapDownload::initUrl()
+{
+    baiduMapServers << QStringLiteral("http://maponline.bdimg.com/tile/");
+    for (int n = 0; n < 4; ++n)
+        baiduMapServers << QStringLiteral("http://maponline%1.bdimg.com/tile/").arg(n);
+    for (int n = 0; n < 8; ++n) {
+        baiduMapServers << QStringLiteral("http://online%1.map.bdimg.com/tile/").arg(n)
+                        << QStringLiteral("http://online%1.map.bdimg.com/onlinelabel/").arg(n);
+        baiduImageServers << QStringLiteral("http://shangetu%1.map.bdimg.com/it/").arg(n + 1)
+                          << QStringLiteral("http://maprd%1.bdimg.com/it/").arg(n);
+    }
+    const QString token = MapServiceConfig::tileToken();
+    for (int n = 0; n < 8; ++n) {
+        tianVectorServers << QStringLiteral("http://t%1.tianditu.gov.cn/DataServer?T=vec_w&tk=%2&")
+                                 .arg(n)
+                                 .arg(token);
+        tianImageServers << QStringLiteral("http://t%1.tianditu.gov.cn/DataServer?T=img_w&tk=%2&")
+                                .arg(n)
+                                .arg(token);
+    }
+    for (int n = 0; n < 4; ++n) {
+        googleMapServers << QStringLiteral("http://mt%1.google.cn/vt/lyrs=m@167000000&hl=zh-CN&gl=cn&").arg(n);
+        googleSatelliteServers
+            << QStringLiteral("http://mt%1.google.cn/vt/lyrs=s@167000000&hl=zh-CN&gl=cn&").arg(n);
+    }
+}
+
+void MapDownload::start()
+{
+    stopped = false;
+}
+
+void MapDownload::stop()
+{
+    stopped = true;
+}
+
+void MapDownload::download()
+{
+    const QString url = redirectToOverride(
+        QStringLiteral("%1x=%2&y=%3&l=%4").arg(tianVectorServers.at(1)).arg(3429).arg(1676).arg(12));
+    const QString dirName = QStringLiteral("%1/").arg(QCoreApplication::applicationDirPath());
+    const QString fileName =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz")) + QStringLiteral(".jpg");
+    downloadImage(url, dirName, fileName, 1);
+}
+
+QString MapDownload::serverFrom(const QStringList &servers) const
+{
+    return servers.at(std::rand() % servers.size());
+}
+
+QString MapDownload::redirectToOverride(const QString &url) const
+{
+    if (serverOverride.isEmpty())
+        return url;
+    QUrl target(url, QUrl::TolerantMode);
+    target.setScheme(serverOverride.scheme());
+    target.setHost(serverOverride.host());
+    target.setPort(serverOverride.port());
+    return target.toString(QUrl::FullyEncoded);
+}
+
+QString MapDownload::getUrl(int mapType, int downType, int x, int y, int zoom)
+{
+    QString url;
+    if (mapType == 3) {
+        if (downType == 0 || downType == 1)
+            url = QStringLiteral("%1x=%2&y=%3&l=%4")
+                      .arg(serverFrom(downType == 0 ? tianVectorServers : tianImageServers))
+                      .arg(x).arg(y).arg(zoom);
+    } else if (mapType == 4) {
+        if (downType == 0 || downType == 1)
+            url = QStringLiteral("%1x=%2&y=%3&z=%4&s=Galil")
+                      .arg(serverFrom(downType == 0 ? googleMapServers : googleSatelliteServers))
+                      .arg(x).arg(y).arg(zoom);
+    } else {
+        switch (downType) {
+        case 0:
+            url = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=pl")
+                      .arg(serverFrom(baiduMapServers)).arg(x).arg(y).arg(zoom);
+            break;
+        case 1:
+            url = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=sate&fm=46")
+                      .arg(serverFrom(baiduImageServers)).arg(x).arg(y).arg(zoom);
+            break;
+        case 2:
+            url = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=sl")
+                      .arg(serverFrom(baiduMapServers)).arg(x).arg(y).arg(zoom);
+            break;
+        case 3:
+            url = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=web&fm=44")
+                      .arg(serverFrom(baiduImageServers)).arg(x).arg(y).arg(zoom);
+            break;
+        case 4:
+            url = QStringLiteral("%1?x=%2&y=%3&level=%4&time=%5&label=web&v=017")
+                      .arg(kTrafficServer).arg(x).arg(y).arg(zoom)
+                      .arg(QDateTime::currentMSecsSinceEpoch());
+            break;
+        default:
+            break;
+        }
+    }
+    return url.isEmpty() ? url : redirectToOverride(url);
+}
+
+void MapDownload::download(const QString &path, int mapType, int downType, int xmin, int xmax,
+                           int ymin, int ymax, int zoom)
+{
+    if (!isUsableFolder(path)) {
+        qWarning() << "MapDownload: no tile folder given, nothing downloaded";
+        return;
+    }
+    // 64-bit loop counters: xmax or ymax at INT_MAX must still end the loop.
+    for (qint64 x = xmin; x <= xmax; ++x) {
+        for (qint64 y = ymin; y <= ymax; ++y) {
+            if (stopped)
+                return;
+            const QString url = getUrl(mapType, downType, int(x), int(y), zoom);
+            const QString dirName = QStringLiteral("%1/%2/%3/").arg(path).arg(zoom).arg(x);
+            const QString fileName = QStringLiteral("%1.jpg").arg(y);
+            downloadImage(url, dirName, fileName, zoom);
+        }
+    }
+}
+
+void MapDownload::downloadBaiDu(const QString &path, int downType, int xmin, int xmax, int ymin,
+                                int ymax, int zoom)
+{
+    download(path, 0, downType, xmin, xmax, ymin, ymax, zoom);
+}
+
+void MapDownload::downloadTian(const QString &path, int downType, int xmin, int xmax, int ymin,
+                               int ymax, int zoom)
+{
+    download(path, 3, downType, xmin, xmax, ymin, ymax, zoom);
+}
+
+void MapDownload::downloadGoogle(const QString &path, int downType, int xmin, int xmax, int ymin,
+                                 int ymax, int zoom)
+{
+    download(path, 4, downType, xmin, xmax, ymin, ymax, zoom);
+}
+
+void MapDownload::downloadImage(const QString &url, const QString &dirName, const QString &fileName,
+                                int zoom)
+{
+    if (url.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const QString filePath = dirName + fileName;
+    const auto report = [&](bool error) {
+        emit finsh(url, dirName, fileName, zoom, int(timer.elapsed()), error);
+    };
+
+    if (!isUsableFolder(dirName) || !isTileFileName(fileName)) {
+        qWarning() << "MapDownload: refused tile path" << filePath;
+        report(true);
+        return;
+    }
+
+    QFile existing(filePath);
+    if (existing.exists()) {
+        if (existing.open(QIODevice::ReadOnly) && isCompleteTileImage(existing.readAll())) {
+            qDebug() << filePath + QStringLiteral("文件存在!!!");
+            report(false);
+            return;
+        }
+        qDebug() << "MapDownload: stored tile is empty or broken, fetching it again:" << filePath;
+    }
+
+    if (!QDir().mkpath(dirName)) {
+        qWarning() << "MapDownload: cannot create tile folder" << dirName;
+        report(true);
+        return;
+    }
+    report(!fetchTile(url, filePath));
+}
+
+bool MapDownload::fetchTile(const QString &url, const QString &filePath)
+{
+    manager->setTransferTimeout(transferTimeout);
+    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(url, QUrl::TolerantMode)));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool replyOk = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const QByteArray body = replyOk ? reply->readAll() : QByteArray();
+    // Deleted now rather than later: inside a long range the outer event loop
+    // never runs, so deferred deletions would pile up until the range ends.
+    delete reply;
+
+    if (!replyOk || !isCompleteTileImage(body))
+        return false;
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        qWarning() << "MapDownload: cannot write tile" << filePath << file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A Python tile server on 127.0.0.1 (tileserver.py) started for one test or
+// benchmark and stopped with it.
+class TileServer
+{
+public:
+    TileServer();
+    ~TileServer();
+
+    bool start();
+    QString baseUrl() const;
+    int requestCount() const;
+    QByteArray jpeg() const { return jpegBytes; }
+    QByteArray png() const { return pngBytes; }
+
+private:
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+    QByteArray jpegBytes;
+    QByteArray pngBytes;
+};
+
+// Points the station's tile downloads at `url` through the settings of the
+// data folder under the current HOME.
+void setTileServerOverride(const QString &url);
