@@ -242,9 +242,7 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool replyOk = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
     const QByteArray body = replyOk ? reply->readAll() : QByteArray();
-    // Deleted now rather than later: inside a long range the outer event loop
-    // never runs, so deferred deletions would pile up until the range ends.
-    delete reply;
+    reply->deleteLater();
 
     if (!replyOk || !isCompleteTileImage(body))
         return false;

@@ -20,6 +20,9 @@ served = 0
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
+    # Headers and body go out as separate writes; without this, Nagle's
+    # algorithm and delayed acknowledgements cost 40 ms per tile.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
