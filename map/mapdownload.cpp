@@ -238,6 +238,12 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    if (!reply->isFinished()) {
+        // The application is leaving and ended every event loop: drop the
+        // tile in flight and request no more.
+        reply->abort();
+        stopped = true;
+    }
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool replyOk = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
