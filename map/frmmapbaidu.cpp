@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,23 +62,11 @@ frmMapBaiDu::frmMapBaiDu(QWidget *parent)
     setProperty("widget", QStringLiteral("map"));
     ui->labType->setVisible(false);
     ui->cboxType->setVisible(false);
-
-    // A download in progress ends with the application: no further tile is
-    // requested and the tile in flight is dropped, never kept half written.
-    connect(qGuiApp, &QGuiApplication::lastWindowClosed, this, &frmMapBaiDu::leaveDownloads);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmMapBaiDu::leaveDownloads);
 }
 
 frmMapBaiDu::~frmMapBaiDu()
 {
-    leaveDownloads();
     delete ui;
-}
-
-void frmMapBaiDu::leaveDownloads()
-{
-    leaving = true;
-    mapDownload->stop();
 }
 
 void frmMapBaiDu::initForm()
@@ -393,8 +380,6 @@ void frmMapBaiDu::downBtnClicked()
             lastRow = row;
     }
     mapDownload->start();
-    if (leaving)
-        mapDownload->stop();
     const int layer = ui->cboxDownType->currentIndex();
     for (int row = 0; row < zoomCheckBoxes.size(); ++row) {
         if (zoomCheckBoxes.at(row)->isChecked()) {
@@ -408,7 +393,7 @@ void frmMapBaiDu::downBtnClicked()
     ui->btnDown->setEnabled(true);
 
     QProgressBar *last = progressBars.at(lastRow);
-    if (!leaving && last->value() == last->maximum()) {
+    if (last->value() == last->maximum()) {
         showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(failedUrls.size()));
         if (!failedUrls.isEmpty())
             qDebug() << timeStamp() << "下载失败图片" << failedUrls;
@@ -427,8 +412,7 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         return;
     if (error) {
         qDebug() << timeStamp() << "图片下载失败" << url << dirName << fileName << useTime;
-        // No retries once the application is leaving.
-        if (retryCount < 5 && !leaving) {
+        if (retryCount < 5) {
             ++retryCount;
             if (!failedUrls.contains(url))
                 failedUrls << url;

@@ -66,7 +66,6 @@ private:
     void initConnect();
     void initTable();
     void regionBoundsTimedOut(const QString &region);
-    void leaveDownloads();
 
     frmMapBaiDuForm *ui;
     WebView *webView = nullptr;
@@ -89,5 +88,4 @@ private:
     QString pendingRegion;
     QString regionLeftBottom;
     QString regionRightTop;
-    bool leaving = false;
 };

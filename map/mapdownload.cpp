@@ -222,6 +222,10 @@ void MapDownload::downloadImage(const QString &url, const QString &dirName, cons
         qDebug() << "MapDownload: stored tile is empty or broken, fetching it again:" << filePath;
     }
 
+    if (abandoned) {
+        report(true);
+        return;
+    }
     if (!QDir().mkpath(dirName)) {
         qWarning() << "MapDownload: cannot create tile folder" << dirName;
         report(true);
@@ -239,9 +243,10 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
     if (!reply->isFinished())
         loop.exec();
     if (!reply->isFinished()) {
-        // The application is leaving and ended every event loop: drop the
-        // tile in flight and request no more.
+        // The application is leaving and ended every event loop: the tile in
+        // flight is dropped, never stored half received.
         reply->abort();
+        abandoned = true;
         stopped = true;
     }
 

@@ -44,6 +44,9 @@ private:
 
     int transferTimeout;
     bool stopped;
+    // Set when the application ended the event loops while a tile was in
+    // flight: it is leaving, so no request is made any more.
+    bool abandoned = false;
     QNetworkAccessManager *manager;
     QStringList baiduMapServers;
     QStringList baiduImageServers;

@@ -4,12 +4,11 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSettings>
+#include <QTcpSocket>
 
 namespace {
 
@@ -46,14 +45,14 @@ TileServer::~TileServer()
     }
 }
 
-bool TileServer::start()
+bool TileServer::start(const QStringList &extraArguments)
 {
     const QString jpegPath = dir.filePath(QStringLiteral("tile.jpg"));
     const QString pngPath = dir.filePath(QStringLiteral("tile.png"));
     if (!writeFile(jpegPath, jpegBytes) || !writeFile(pngPath, pngBytes))
         return false;
     process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(TILESERVER_SCRIPT), jpegPath, pngPath});
+                  QStringList({QStringLiteral(TILESERVER_SCRIPT), jpegPath, pngPath}) + extraArguments);
     if (!process.waitForStarted(5000))
         return false;
     while (!process.canReadLine()) {
@@ -69,16 +68,19 @@ QString TileServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
+// Blocking socket calls: they work also where no event loop can run.
 int TileServer::requestCount() const
 {
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(baseUrl() + QStringLiteral("/count"))));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const int count = reply->readAll().toInt();
-    delete reply;
-    return count;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(3000))
+        return -1;
+    socket.write("GET /count HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(3000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    return answer.mid(answer.indexOf("\r\n\r\n") + 4).toInt();
 }
 
 void setTileServerOverride(const QString &url)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A Python tile server on 127.0.0.1 (tileserver.py) started for one test or
@@ -13,7 +14,7 @@ public:
     TileServer();
     ~TileServer();
 
-    bool start();
+    bool start(const QStringList &extraArguments = {});
     QString baseUrl() const;
     int requestCount() const;
     QByteArray jpeg() const { return jpegBytes; }

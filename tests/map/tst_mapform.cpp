@@ -1,0 +1,396 @@
+#include "frmmapbaidu.h"
+#include "mapcoordinates.h"
+#include "mapdownload.h"
+#include "mappagemessage.h"
+#include "mapserviceconfig.h"
+#include "messagebox.h"
+#include "tileimage.h"
+#include "tileserver.h"
+#include "tilespan.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+// The map page form in a real web engine: vehicles, drawing, the tile panel.
+class TstMapForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageLoadsOnceOnFirstShow();
+    void vehiclesAppearAndMove();
+    void screenshotOfTheMapTab();
+    void drawnMarkerFillsCommandPoint();
+    void drawnRectangleReachesTilePanel();
+    void tilePanelDownloadsWithRetries();
+    void stopDuringRun();
+    void quittingDuringDownloadLeavesNoPartialTile();
+
+private:
+    QVariant eval(const QString &script);
+    void mouse(const char *type, int x, int y);
+    template <typename T> T *child(const char *name) { return form->findChild<T *>(QLatin1String(name)); }
+    void tick(const QList<int> &zooms);
+    void setRectangleArea();
+    int markerCount();
+
+    QTemporaryDir home;
+    QString configDir;
+    TileServer server;
+    frmMapBaiDu *form = nullptr;
+    QWebEngineView *engine = nullptr;
+    QStringList boxes;
+    QList<QPointF> picked;
+    QVector<TileSpan> spans;
+    QPointF centre;
+};
+
+static QStringList logLines;
+static QtMessageHandler previousHandler = nullptr;
+
+static void recordMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    logLines << message;
+    previousHandler(type, context, message);
+}
+
+QVariant TstMapForm::eval(const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    engine->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning() << "script did not answer:" << script;
+    return result;
+}
+
+void TstMapForm::mouse(const char *type, int x, int y)
+{
+    eval(QStringLiteral("(function(){var c = map.getContainer(); var r = c.getBoundingClientRect();"
+                        "c.dispatchEvent(new MouseEvent('%1', {bubbles: true, cancelable: true, view: window,"
+                        "clientX: r.left + %2, clientY: r.top + %3, button: 0}));})()")
+             .arg(QLatin1String(type))
+             .arg(x)
+             .arg(y));
+}
+
+int TstMapForm::markerCount()
+{
+    return eval(QStringLiteral("map.getOverlays().filter(function(o){return o.toString() == '[object Marker]'"
+                               " && o.getLabel();}).length"))
+        .toInt();
+}
+
+static QImage tileImage(int x, int y)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(QColor(236, 232, 220));
+    QPainter painter(&image);
+    painter.setPen(QColor(180, 170, 150));
+    painter.drawRect(0, 0, 255, 255);
+    painter.drawLine(0, 128, 255, 128);
+    painter.drawLine(128, 0, 128, 255);
+    painter.setPen(Qt::darkGray);
+    painter.drawText(QRect(0, 0, 256, 120), Qt::AlignCenter, QStringLiteral("19/%1/%2").arg(x).arg(y));
+    return image;
+}
+
+void TstMapForm::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
+    previousHandler = qInstallMessageHandler(recordMessages);
+
+    // The vehicle icon and a stored tile set around the page's start centre.
+    QVERIFY(QDir().mkpath(configDir + QStringLiteral("/images")));
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(20, 90, 200));
+        painter.setPen(Qt::white);
+        painter.drawPolygon(QPolygon({QPoint(16, 1), QPoint(29, 30), QPoint(16, 22), QPoint(3, 30)}));
+    }
+    QVERIFY(icon.save(configDir + QStringLiteral("/images/uav1.png")));
+    centre = QPointF(103.86750856196782, 30.787346433721805);
+    const QPoint c = mercatorToTile(centre.x(), centre.y(), 19);
+    for (int x = c.x() - 4; x <= c.x() + 4; ++x) {
+        QVERIFY(QDir().mkpath(QStringLiteral("%1/tiles/19/%2").arg(configDir).arg(x)));
+        for (int y = c.y() - 3; y <= c.y() + 3; ++y)
+            QVERIFY(tileImage(x, y).save(QStringLiteral("%1/tiles/19/%2/%3.jpg").arg(configDir).arg(x).arg(y), "JPG"));
+    }
+
+    // The download area: its zoom-12 row has a failing column, its zoom-13 row
+    // a column that fails twice per tile, its zoom-14 row a slow column.
+    spans = tileSpans(QPointF(116.404, 39.915), QPointF(116.5, 40.0));
+    QVERIFY(server.start({QString::number(spans.at(8).max.x()), QString::number(spans.at(9).min.x()),
+                          QString::number(spans.at(10).min.x())}));
+    setTileServerOverride(server.baseUrl());
+    setMessageBoxHook([this](MessageBoxKind, const QString &text) {
+        boxes << text;
+        return QMessageBox::Ok;
+    });
+
+    form = new frmMapBaiDu;
+    form->resize(1000, 720);
+    connect(form, &frmMapBaiDu::updateRobots, form,
+            [this]() { form->addRobotMarker({1, 2}, {QStringLiteral("UAV1"), QStringLiteral("UAV2")}); });
+    connect(form, &frmMapBaiDu::mapLonAndLat, this, [this](QPointF p) { picked << p; });
+    engine = form->findChild<QWebEngineView *>();
+    QVERIFY(engine);
+}
+
+void TstMapForm::cleanupTestCase()
+{
+    setMessageBoxHook({});
+    delete form;
+}
+
+void TstMapForm::pageLoadsOnceOnFirstShow()
+{
+    QCoreApplication::processEvents();
+    QVERIFY(engine->url().isEmpty());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof map === 'object' && !!window.objName")).toBool(), 20000);
+    eval(QStringLiteral("window.probe = 1;"));
+    form->hide();
+    form->show();
+    QTest::qWait(500);
+    QCOMPARE(eval(QStringLiteral("window.probe")).toInt(), 1);
+}
+
+void TstMapForm::vehiclesAppearAndMove()
+{
+    // Past the refreshes that the shows scheduled; then the operator's refresh
+    // adds both vehicles, and a second later the map centres on the first.
+    QTest::qWait(2600);
+    child<QPushButton>("refreshAllRobotsPositonBtn")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(markerCount(), 2, 10000);
+    QTest::qWait(1200);
+    const QPointF base = bd09ToWgs84(centre);
+    for (int step = 0; step < 5; ++step) {
+        form->updateRobotPosition(QStringLiteral("UAV1"), base.x() + 0.0001 * step, base.y() + 0.00005 * step, 30);
+        form->updateRobotPosition(QStringLiteral("UAV2"), base.x() - 0.0002, base.y() - 0.00004 * step, 200);
+        form->updateRobotPosition(QStringLiteral("UGV9"), base.x(), base.y(), 0);
+        QTest::qWait(50);
+    }
+    const QPointF last = wgs84ToBd09(QPointF(base.x() + 0.0004, base.y() + 0.0002));
+    const QString where = QStringLiteral(
+        "(function(){var m = map.getOverlays().filter(function(o){return o.toString() == '[object Marker]' &&"
+        " o.getLabel() && o.getLabel().content == 'UAV1';})[0]; var p = m.getPosition();"
+        " return p.lng.toFixed(5) + ',' + p.lat.toFixed(5) + ',' + m.getRotation();})()");
+    QTRY_COMPARE_WITH_TIMEOUT(eval(where).toString(),
+                              QStringLiteral("%1,%2,30").arg(last.x(), 0, 'f', 5).arg(last.y(), 0, 'f', 5), 5000);
+    // UAV1 moved four times after its first fix, UAV2 four times: eight segments.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        eval(QStringLiteral("map.getOverlays().filter(function(o){return o.toString() == '[object Polyline]';}).length"))
+            .toInt(),
+        8, 5000);
+}
+
+void TstMapForm::screenshotOfTheMapTab()
+{
+    eval(QStringLiteral("map.setZoom(19); map.setCenter(new BMap.Point(%1, %2));").arg(centre.x(), 0, 'f', 7).arg(centre.y(), 0, 'f', 7));
+    QTest::qWait(1500);
+    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    const QString file = QString::fromLocal8Bit(qgetenv("STATION_BINARY_DIR")) + QStringLiteral("/tests/map/mapform.png");
+    QVERIFY(shot.save(file));
+    // The tiles are drawn: the shot is not one flat colour.
+    QVERIFY(shot.pixel(shot.width() / 2, shot.height() / 3) != shot.pixel(5, shot.height() - 5)
+            || shot.pixel(100, 100) != shot.pixel(300, 300));
+}
+
+void TstMapForm::drawnMarkerFillsCommandPoint()
+{
+    picked.clear();
+    eval(QStringLiteral("drawingManager.setDrawingMode(BMAP_DRAWING_MARKER);"));
+    mouse("click", 300, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(picked.size(), 1, 5000);
+    const QVariantList bd = eval(QStringLiteral("(function(){var p = markers[markers.length - 1].getPosition();"
+                                                " return [p.lng, p.lat];})()"))
+                                .toList();
+    QCOMPARE(bd.size(), 2);
+    const QPointF expected = bd09ToWgs84(QPointF(bd.at(0).toDouble(), bd.at(1).toDouble()));
+    QCOMPARE(picked.first(), expected);
+
+    // A marker message without a point is dropped: no command target.
+    form->findChild<QWebEngineView *>()->page()->runJavaScript(QStringLiteral("receiveData('marker', '名称: x  地址: y');"));
+    QTest::qWait(300);
+    QCOMPARE(picked.size(), 1);
+    eval(QStringLiteral("drawingManager.setDrawingMode(null);"));
+}
+
+void TstMapForm::tick(const QList<int> &zooms)
+{
+    auto *table = child<QTableWidget>("tableWidget");
+    for (int row = 0; row < table->rowCount(); ++row)
+        qobject_cast<QCheckBox *>(table->cellWidget(row, 0))->setChecked(zooms.contains(row + 4));
+}
+
+void TstMapForm::drawnRectangleReachesTilePanel()
+{
+    auto *table = child<QTableWidget>("tableWidget");
+    child<QComboBox>("cboxMapArea")->setCurrentIndex(2);
+    boxes.clear();
+    child<QPushButton>("btnClear")->click();
+    child<QPushButton>("btnLoad")->click();
+    QCOMPARE(boxes, QStringList({QStringLiteral("请先框选一个矩形")}));
+
+    eval(QStringLiteral("drawingManager.setDrawingMode(BMAP_DRAWING_RECTANGLE);"));
+    mouse("mousedown", 200, 150);
+    mouse("mousemove", 400, 300);
+    mouse("mouseup", 400, 300);
+    const QString path = eval(QStringLiteral("rectangles[rectangles.length - 1].getPath().map(function(p){"
+                                             "return p.lng + ',' + p.lat;}).join(',')"))
+                             .toString();
+    eval(QStringLiteral("drawingManager.setDrawingMode(null);"));
+    MapPageMessage::Area area;
+    QVERIFY(MapPageMessage::readRectangle(path, &area));
+    QPointF lb;
+    QPointF rt;
+    QVERIFY(MapPageMessage::readPoint(area.leftBottom, &lb) && MapPageMessage::readPoint(area.rightTop, &rt));
+    QVERIFY(lb.x() < rt.x() && lb.y() < rt.y());
+    const QVector<TileSpan> expected = tileSpans(lb, rt);
+    QTest::qWait(300);
+    child<QPushButton>("btnLoad")->click();
+    for (int row = 0; row < 16; ++row)
+        QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(row, 1))->text(), QString::number(expected.at(row).count));
+    QVERIFY(expected.last().count > 1);
+}
+
+void TstMapForm::setRectangleArea()
+{
+    eval(QStringLiteral("receiveData('rectangle', '116.404,40.0,116.5,40.0,116.5,39.915,116.404,39.915');"));
+    QTest::qWait(300);
+    child<QComboBox>("cboxMapArea")->setCurrentIndex(2);
+    child<QPushButton>("btnLoad")->click();
+    auto *table = child<QTableWidget>("tableWidget");
+    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(8, 1))->text(), QStringLiteral("4"));
+    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(9, 1))->text(), QStringLiteral("6"));
+}
+
+static QStringList storedTiles(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size() + 1);
+    files.sort();
+    return files;
+}
+
+void TstMapForm::tilePanelDownloadsWithRetries()
+{
+    setRectangleArea();
+    const QString folder = home.path() + QStringLiteral("/download");
+    child<QLineEdit>("txtPath")->setText(QStringLiteral("  ") + folder + QStringLiteral(" "));
+    tick({12, 13});
+    boxes.clear();
+    logLines.clear();
+    child<QPushButton>("btnDown")->click();
+
+    QCOMPARE(boxes, QStringList({QStringLiteral("恭喜你全部下载完成,下载失败共 2 张!")}));
+    auto *table = child<QTableWidget>("tableWidget");
+    for (int row : {8, 9}) {
+        auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+    QVERIFY(child<QLineEdit>("txtTip")->text().startsWith(QStringLiteral("用时: ")));
+    QVERIFY(child<QPushButton>("btnDown")->isEnabled());
+
+    // Two tiles of the failing column failed six times each; the flaky
+    // column's tiles came with their third request.
+    const int failures = logLines.filter(QStringLiteral("图片下载失败")).size();
+    const TileSpan z12 = spans.at(8);
+    const TileSpan z13 = spans.at(9);
+    const int flakyTiles = z13.max.y() - z13.min.y() + 1;
+    QCOMPARE(failures, 2 * 6 + 2 * flakyTiles);
+    QCOMPARE(logLines.filter(QStringLiteral("重新下载成功")).size(), flakyTiles);
+    QStringList expected;
+    for (const TileSpan &span : {z12, z13}) {
+        for (int x = span.min.x(); x <= span.max.x(); ++x) {
+            for (int y = span.min.y(); y <= span.max.y(); ++y) {
+                if (!(span.zoom == 12 && x == z12.max.x()))
+                    expected << QStringLiteral("%1/%2/%3.jpg").arg(span.zoom).arg(x).arg(y);
+            }
+        }
+    }
+    expected.sort();
+    QCOMPARE(storedTiles(folder), expected);
+}
+
+void TstMapForm::stopDuringRun()
+{
+    setRectangleArea();
+    const QString folder = home.path() + QStringLiteral("/stopped");
+    child<QLineEdit>("txtPath")->setText(folder);
+    tick({12, 13});
+    auto *downloader = form->findChild<MapDownload *>();
+    QVERIFY(downloader);
+    bool stopped = false;
+    const QMetaObject::Connection once = connect(downloader, &MapDownload::finsh, this, [&]() {
+        if (!stopped) {
+            stopped = true;
+            child<QPushButton>("btnStop")->click();
+        }
+    });
+    boxes.clear();
+    const int before = server.requestCount();
+    child<QPushButton>("btnDown")->click();
+    disconnect(once);
+    QCOMPARE(server.requestCount(), before + 1);
+    QCOMPARE(storedTiles(folder).size(), 1);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(child<QLineEdit>("txtTip")->text().startsWith(QStringLiteral("用时: ")));
+}
+
+void TstMapForm::quittingDuringDownloadLeavesNoPartialTile()
+{
+    setRectangleArea();
+    const QString folder = home.path() + QStringLiteral("/closed");
+    child<QLineEdit>("txtPath")->setText(folder);
+    tick({14});
+    boxes.clear();
+    const int before = server.requestCount();
+    // The zoom-14 row starts with its slow column: the application quits
+    // (its last window closed) while the first tile is in flight.
+    QTimer::singleShot(500, form, []() { QCoreApplication::quit(); });
+    child<QPushButton>("btnDown")->click();
+    QVERIFY(storedTiles(folder).isEmpty());
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(child<QPushButton>("btnDown")->isEnabled());
+    // Event loops no longer run once the application quits: wait by sleeping.
+    QThread::msleep(2500);
+    QCOMPARE(server.requestCount(), before + 1);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstMapForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mapform.moc"
