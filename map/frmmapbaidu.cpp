@@ -15,12 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -291,7 +289,15 @@ void frmMapBaiDu::onLoadBtnClicked()
         pendingRegion = region;
         regionLeftBottom.clear();
         regionRightTop.clear();
-        runJs(QStringLiteral("addBoundary(%1, true, false)").arg(jsString(region)));
+        QString script = QStringLiteral("addBoundary(%1, true, false);").arg(jsString(region));
+        // The offline page draws the outline of the data folder's city script
+        // at once and reports nothing: report the drawn outline here.
+        if (ui->cboxMap->currentIndex() == 1)
+            script += QStringLiteral("(function(){var paths = map.getOverlays().filter(function(o){"
+                                     "return o instanceof BMap.Polygon;}).map(function(o){"
+                                     "return getPathPoints(o.getPath()).join(';');});"
+                                     "if (paths.length) receiveData('boundary', paths.join('|'));})();");
+        runJs(script);
         QTimer::singleShot(1000, this, [this, region]() { regionBoundsTimedOut(region); });
     } else if (rectLeftBottom != QLatin1String("0,0") || rectRightTop != QLatin1String("0,0")) {
         getCount(rectLeftBottom, rectRightTop);
@@ -301,9 +307,8 @@ void frmMapBaiDu::onLoadBtnClicked()
     }
 }
 
-// The region's own outline gives the area. Offline pages draw the city outline
-// of the data folder without reporting it, so their fitted view is read; an
-// outline nobody could give is reported, never replaced by the current view.
+// The region's own outline gives the area; an outline that did not come is
+// reported, never replaced by whatever the map shows.
 void frmMapBaiDu::regionBoundsTimedOut(const QString &region)
 {
     if (pendingRegion != region)
@@ -312,8 +317,6 @@ void frmMapBaiDu::regionBoundsTimedOut(const QString &region)
     if (!regionLeftBottom.isEmpty()) {
         getCount(regionLeftBottom, regionRightTop);
         ui->tableWidget->scrollToBottom();
-    } else if (ui->cboxMap->currentIndex() == 1) {
-        getBounds();
     } else {
         showInfoBox(tr("未找到行政区域“%1”的边界，请改用可视区域或框选区域").arg(region));
     }

@@ -39,6 +39,7 @@ private slots:
     void drawnRectangleReachesTilePanel();
     void tilePanelDownloadsWithRetries();
     void stopDuringRun();
+    void regionArea();
     void quittingDuringDownloadLeavesNoPartialTile();
 
 private:
@@ -363,6 +364,44 @@ void TstMapForm::stopDuringRun()
     QCOMPARE(storedTiles(folder).size(), 1);
     QVERIFY(boxes.isEmpty());
     QVERIFY(child<QLineEdit>("txtTip")->text().startsWith(QStringLiteral("用时: ")));
+}
+
+void TstMapForm::regionArea()
+{
+    auto *table = child<QTableWidget>("tableWidget");
+    const auto counts = [table]() {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << qobject_cast<QLabel *>(table->cellWidget(row, 1))->text();
+        return texts;
+    };
+    child<QComboBox>("cboxMapArea")->setCurrentIndex(1);
+    child<QComboBox>("cboxCityName")->setCurrentText(QStringLiteral("北京市"));
+
+    // Online the boundary service is out of reach: reported, nothing counted.
+    const QStringList before = counts();
+    boxes.clear();
+    child<QPushButton>("btnLoad")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+    QVERIFY(boxes.first().contains(QStringLiteral("北京市")));
+    QCOMPARE(counts(), before);
+
+    // Offline the city outline of the data folder gives the area.
+    QVERIFY(QDir().mkpath(configDir + QStringLiteral("/citypointjs")));
+    QFile city(configDir + QStringLiteral("/citypointjs/上海市徐汇区.js"));
+    QVERIFY(city.open(QIODevice::WriteOnly));
+    city.write("var boundarys = [{points: [new BMap.Point(116.404, 39.915), new BMap.Point(116.5, 39.95),"
+               " new BMap.Point(116.45, 40.0)]}];\n");
+    city.close();
+    child<QComboBox>("cboxMap")->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof boundarys === 'object' && typeof addBoundary === 'function'"
+                                                 " && !!window.objName")).toBool(), 20000);
+    boxes.clear();
+    child<QPushButton>("btnLoad")->click();
+    QTest::qWait(1500);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(8, 1))->text(), QStringLiteral("4"));
+    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(15, 1))->text(), QStringLiteral("8245"));
 }
 
 void TstMapForm::quittingDuringDownloadLeavesNoPartialTile()
