@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QtTest>
@@ -94,8 +95,19 @@ static QByteArray redJpeg()
     return bytes;
 }
 
+static int engineSetUpLines = 0;
+static QtMessageHandler previousHandler = nullptr;
+
+static void countSetUpLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("init webview ok, core: webengine")))
+        ++engineSetUpLines;
+    previousHandler(type, context, message);
+}
+
 void TstMapPage::initTestCase()
 {
+    previousHandler = qInstallMessageHandler(countSetUpLines);
     QVERIFY(home.isValid());
     qputenv("HOME", home.path().toLocal8Bit());
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
@@ -299,9 +311,14 @@ void TstMapPage::serverServicesAnswerNothing()
 
 void TstMapPage::secondWebViewKeepsSettings()
 {
+    QCOMPARE(engineSetUpLines, 1);
     QWidget other;
     WebView second(&other);
     QVERIFY(other.findChild<QWebEngineView *>());
+    QCOMPARE(engineSetUpLines, 1);
+    QVERIFY(!QWebEngineSettings::defaultSettings()->testAttribute(QWebEngineSettings::PluginsEnabled));
+    QVERIFY(!QWebEngineSettings::defaultSettings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
+    QVERIFY(QWebEngineSettings::defaultSettings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
 int main(int argc, char **argv)
