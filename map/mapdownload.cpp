@@ -15,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -257,10 +256,16 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
 
     if (!replyOk || !isCompleteTileImage(body))
         return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        qWarning() << "MapDownload: cannot write tile" << filePath << file.errorString();
-        return false;
-    }
-    return true;
+    // Written beside and renamed into place, so a tile is never seen half
+    // written; no sync to disk, which would cost more than the download.
+    const QString partPath = filePath + QStringLiteral(".part");
+    QFile file(partPath);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size()
+                         && file.flush();
+    file.close();
+    if (written && (!QFile::exists(filePath) || QFile::remove(filePath)) && QFile::rename(partPath, filePath))
+        return true;
+    qWarning() << "MapDownload: cannot write tile" << filePath << file.errorString();
+    QFile::remove(partPath);
+    return false;
 }

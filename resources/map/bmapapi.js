@@ -206,6 +206,14 @@
   };
 
   // ----------------------------------------------------------------- overlays
+  // Clicks on an overlay's Leaflet layer reach the overlay's "click" listeners.
+  function bindClick(overlay, layer) {
+    layer.on('click', function (e) {
+      overlay._fire('click', { type: 'onclick', target: overlay, point: fromLatLng(e.latlng) });
+    });
+    return layer;
+  }
+
   function Overlay() {}
   L.extend(Overlay.prototype, Events, {
     _kind: 'Overlay',
@@ -357,12 +365,7 @@
         popupAnchor: [0, -ay] });
     },
     _createLayer: function () {
-      var self = this;
-      var layer = L.marker(toLatLng(this._point), { icon: this._leafletIcon() });
-      layer.on('click', function (e) {
-        self._fire('click', { type: 'onclick', target: self, point: fromLatLng(e.latlng) });
-      });
-      return layer;
+      return bindClick(this, L.marker(toLatLng(this._point), { icon: this._leafletIcon() }));
     }
   });
 
@@ -380,6 +383,18 @@
       result.fillOpacity = opts.fillOpacity === undefined ? 0.65 : Number(opts.fillOpacity);
     }
     return result;
+  }
+
+  // A draggable corner of an editable shape on map (a BMap.Map).
+  function vertexHandle(point, map, onDrag, onDragEnd) {
+    var handle = L.marker(toLatLng(point), {
+      draggable: true,
+      icon: L.divIcon({ className: 'bmap-vertex', iconSize: [10, 10],
+        html: '<div style="width:8px;height:8px;background:#fff;border:1px solid #e33"></div>' })
+    });
+    handle.on('drag', function (e) { onDrag(fromLatLng(e.target.getLatLng())); });
+    if (onDragEnd) { handle.on('dragend', onDragEnd); }
+    return handle.addTo(map._map);
   }
 
   // Polylines and polygons: the path can be reshaped by dragging its corners.
@@ -405,17 +420,10 @@
       if (!this._map || this._handles) { return; }
       var self = this;
       this._handles = this._points.map(function (p, index) {
-        var handle = L.marker(toLatLng(p), {
-          draggable: true,
-          icon: L.divIcon({ className: 'bmap-vertex', iconSize: [10, 10],
-            html: '<div style="width:8px;height:8px;background:#fff;border:1px solid #e33"></div>' })
-        });
-        handle.on('drag', function (e) {
-          self._points[index] = fromLatLng(e.target.getLatLng());
+        return vertexHandle(p, self._map, function (point) {
+          self._points[index] = point;
           self._layer.setLatLngs(self._points.map(toLatLng));
-        });
-        handle.on('dragend', function () { self._fire('lineupdate', { type: 'onlineupdate', target: self }); });
-        return handle.addTo(self._map._map);
+        }, function () { self._fire('lineupdate', { type: 'onlineupdate', target: self }); });
       });
     },
     disableEditing: function () {
@@ -432,13 +440,6 @@
       this.disableEditing();
       this._editing = editing;
       Overlay.prototype._remove.call(this);
-    },
-    _bindClick: function (layer) {
-      var self = this;
-      layer.on('click', function (e) {
-        self._fire('click', { type: 'onclick', target: self, point: fromLatLng(e.latlng) });
-      });
-      return layer;
     }
   };
 
@@ -450,7 +451,7 @@
   }
   inherit(Polyline, Overlay, L.extend({}, PathMethods, {
     _createLayer: function () {
-      return this._bindClick(L.polyline(this._points.map(toLatLng), pathStyle(this._opts, false)));
+      return bindClick(this, L.polyline(this._points.map(toLatLng), pathStyle(this._opts, false)));
     }
   }));
 
@@ -462,7 +463,7 @@
   }
   inherit(Polygon, Overlay, L.extend({}, PathMethods, {
     _createLayer: function () {
-      return this._bindClick(L.polygon(this._points.map(toLatLng), pathStyle(this._opts, true)));
+      return bindClick(this, L.polygon(this._points.map(toLatLng), pathStyle(this._opts, true)));
     }
   }));
 
@@ -493,12 +494,8 @@
     enableEditing: function () {},
     disableEditing: function () {},
     _createLayer: function () {
-      var self = this;
-      var layer = L.circle(toLatLng(this._center), L.extend({ radius: this._radius }, pathStyle(this._opts, true)));
-      layer.on('click', function (e) {
-        self._fire('click', { type: 'onclick', target: self, point: fromLatLng(e.latlng) });
-      });
-      return layer;
+      return bindClick(this, L.circle(toLatLng(this._center), L.extend({ radius: this._radius },
+        pathStyle(this._opts, true))));
     }
   });
 
@@ -632,9 +629,7 @@
     this._mapType = null;
     this.setMapType(opts.mapType || global.BMAP_NORMAL_MAP);
     var self = this;
-    this._map.on('click', function (e) {
-      self._fire('click', { type: 'onclick', target: self, point: fromLatLng(e.latlng) });
-    });
+    bindClick(this, this._map);
     ['zoomend', 'moveend', 'movestart', 'zoomstart', 'dragend', 'dragstart', 'dblclick', 'mousemove'].forEach(function (name) {
       self._map.on(name, function (e) {
         self._fire(name, { type: 'on' + name, target: self, point: e.latlng ? fromLatLng(e.latlng) : undefined });
@@ -825,7 +820,7 @@
     Control: Control, Boundary: Boundary, Geocoder: Geocoder, Convertor: Convertor, LocalSearch: LocalSearch,
     TransitRoute: makeRoute(), DrivingRoute: makeRoute(), WalkingRoute: makeRoute(), RidingRoute: makeRoute(),
     // For the add-ons of bmaplib.js and drawingmanager.js.
-    _internal: { inherit: inherit, Events: Events, toLatLng: toLatLng, fromLatLng: fromLatLng, offline: offline,
+    _internal: { inherit: inherit, vertexHandle: vertexHandle, Events: Events, toLatLng: toLatLng, fromLatLng: fromLatLng, offline: offline,
       escapeHtml: escapeHtml, pathStyle: pathStyle, lngLatToMercator: lngLatToMercator,
       mercatorToLngLat: mercatorToLngLat }
   };

@@ -41,15 +41,11 @@
     if (!this._map || this._handles) { return; }
     var self = this;
     this._handles = this._corners.map(function (p, index) {
-      var handle = L.marker(internal.toLatLng(p), { draggable: true,
-        icon: L.divIcon({ className: 'bmap-vertex', iconSize: [10, 10],
-          html: '<div style="width:8px;height:8px;background:#fff;border:1px solid #e33"></div>' }) });
-      handle.on('drag', function (e) {
-        self._corners[index] = internal.fromLatLng(e.target.getLatLng());
+      return internal.vertexHandle(p, self._map, function (point) {
+        self._corners[index] = point;
         self._points = curvePoints(self._corners);
         self._layer.setLatLngs(self._points.map(internal.toLatLng));
       });
-      return handle.addTo(self._map._map);
     });
   };
 

@@ -10,9 +10,7 @@
 #include <QSettings>
 #include <QTcpSocket>
 
-namespace {
-
-QByteArray encodedTile(const char *format, Qt::GlobalColor color)
+QByteArray encodedTile(const char *format, const QColor &color)
 {
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(color);
@@ -22,6 +20,8 @@ QByteArray encodedTile(const char *format, Qt::GlobalColor color)
     image.save(&buffer, format);
     return bytes;
 }
+
+namespace {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

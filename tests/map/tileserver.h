@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ private:
     QByteArray jpegBytes;
     QByteArray pngBytes;
 };
+
+// A 256 by 256 tile of one colour in that image format ("JPG", "PNG").
+QByteArray encodedTile(const char *format, const QColor &color);
 
 // Points the station's tile downloads at `url` through the settings of the
 // data folder under the current HOME.

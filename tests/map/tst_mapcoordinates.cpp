@@ -1,9 +1,8 @@
 #include "mapcoordinates.h"
 #include "tileimage.h"
 #include "jsliteral.h"
+#include "tileserver.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QtTest>
 
 #include <climits>
@@ -134,21 +133,10 @@ void TstMapCoordinates::tileRangeCountIs64Bit()
     QCOMPARE(tileRangeCount(QPoint(0, 0), QPoint(99999, 99999)), qint64(10000000000));
 }
 
-static QByteArray encoded(const char *format)
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 void TstMapCoordinates::completeImages()
 {
-    const QByteArray jpeg = encoded("JPG");
-    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encodedTile("JPG", Qt::red);
+    const QByteArray png = encodedTile("PNG", Qt::red);
     QVERIFY(isCompleteTileImage(jpeg));
     QVERIFY(isCompleteTileImage(png));
     QVERIFY(!isCompleteTileImage(jpeg.left(jpeg.size() / 2)));

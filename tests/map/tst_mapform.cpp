@@ -4,6 +4,7 @@
 #include "mappagemessage.h"
 #include "mapserviceconfig.h"
 #include "messagebox.h"
+#include "pagescript.h"
 #include "tileimage.h"
 #include "tileserver.h"
 #include "tilespan.h"
@@ -72,25 +73,12 @@ static void recordMessages(QtMsgType type, const QMessageLogContext &context, co
 
 QVariant TstMapForm::eval(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    engine->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning() << "script did not answer:" << script;
-    return result;
+    return runScript(engine->page(), script);
 }
 
 void TstMapForm::mouse(const char *type, int x, int y)
 {
-    eval(QStringLiteral("(function(){var c = map.getContainer(); var r = c.getBoundingClientRect();"
-                        "c.dispatchEvent(new MouseEvent('%1', {bubbles: true, cancelable: true, view: window,"
-                        "clientX: r.left + %2, clientY: r.top + %3, button: 0}));})()")
-             .arg(QLatin1String(type))
-             .arg(x)
-             .arg(y));
+    dispatchMouse(engine->page(), type, x, y);
 }
 
 int TstMapForm::markerCount()

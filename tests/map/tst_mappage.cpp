@@ -2,11 +2,11 @@
 #include "mapbaidu.h"
 #include "mapcoordinates.h"
 #include "mapserviceconfig.h"
+#include "pagescript.h"
 #include "tileserver.h"
 #include "webview.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -50,15 +50,7 @@ private:
 
 QVariant TstMapPage::eval(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    engine->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning() << "script did not answer:" << script;
-    return result;
+    return runScript(engine->page(), script);
 }
 
 QVariant TstMapPage::takeMessage(const QString &type)
@@ -73,26 +65,9 @@ QVariant TstMapPage::takeMessage(const QString &type)
     return QVariant();
 }
 
-// A real DOM mouse event at a pixel of the map area.
 void TstMapPage::clickMap(const char *type, int x, int y)
 {
-    eval(QStringLiteral("(function(){var c = map.getContainer(); var r = c.getBoundingClientRect();"
-                        "c.dispatchEvent(new MouseEvent('%1', {bubbles: true, cancelable: true, view: window,"
-                        "clientX: r.left + %2, clientY: r.top + %3, button: 0}));})()")
-             .arg(QLatin1String(type))
-             .arg(x)
-             .arg(y));
-}
-
-static QByteArray redJpeg()
-{
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    dispatchMouse(engine->page(), type, x, y);
 }
 
 static int engineSetUpLines = 0;
@@ -113,7 +88,7 @@ void TstMapPage::initTestCase()
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
 
     // A small tile store around the page centre at zoom 12.
-    const QByteArray tile = redJpeg();
+    const QByteArray tile = encodedTile("JPG", Qt::red);
     const QPoint centre = mercatorToTile(116.404, 39.915, 12);
     for (int x = centre.x() - 3; x <= centre.x() + 3; ++x) {
         QVERIFY(QDir().mkpath(QStringLiteral("%1/tiles/12/%2").arg(configDir).arg(x)));
