@@ -34,6 +34,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pageLoadsOnceOnFirstShow();
+    void panelToggleFolderAndLanguage();
     void vehiclesAppearAndMove();
     void screenshotOfTheMapTab();
     void drawnMarkerFillsCommandPoint();
@@ -169,6 +170,33 @@ void TstMapForm::pageLoadsOnceOnFirstShow()
     QCOMPARE(eval(QStringLiteral("window.probe")).toInt(), 1);
 }
 
+void TstMapForm::panelToggleFolderAndLanguage()
+{
+    auto *panel = child<QWidget>("widgetRight");
+    QVERIFY(!panel->isVisible());
+    child<QPushButton>("mapDownloadsBtn")->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->width(), 180);
+    child<QPushButton>("mapDownloadsBtn")->click();
+    QVERIFY(!panel->isVisible());
+    child<QPushButton>("mapDownloadsBtn")->click();
+
+    auto *path = child<QLineEdit>("txtPath");
+    QCOMPARE(path->text(), MapServiceConfig::dataFolder() + QStringLiteral("/config/tiles"));
+    path->setText(QStringLiteral("/somewhere/else"));
+    child<QComboBox>("cboxDownType")->setCurrentIndex(1);
+    QCOMPARE(path->text(), MapServiceConfig::dataFolder() + QStringLiteral("/config/tiles_hybrid"));
+    child<QComboBox>("cboxDownType")->setCurrentIndex(0);
+
+    child<QLineEdit>("txtTip")->setText(QStringLiteral("下载: 1/4 - 12"));
+    child<QComboBox>("cboxMapArea")->setCurrentIndex(2);
+    form->retranslate();
+    QCOMPARE(child<QLineEdit>("txtTip")->text(), QStringLiteral("等待下载..."));
+    QCOMPARE(child<QComboBox>("cboxMapArea")->currentIndex(), 2);
+    QCOMPARE(child<QComboBox>("cboxMapArea")->currentText(), QStringLiteral("框选区域"));
+    QVERIFY(!child<QComboBox>("cboxType")->isVisible());
+}
+
 void TstMapForm::vehiclesAppearAndMove()
 {
     // Past the refreshes that the shows scheduled; then the operator's refresh
@@ -247,9 +275,9 @@ void TstMapForm::drawnRectangleReachesTilePanel()
     QCOMPARE(boxes, QStringList({QStringLiteral("请先框选一个矩形")}));
 
     eval(QStringLiteral("drawingManager.setDrawingMode(BMAP_DRAWING_RECTANGLE);"));
-    mouse("mousedown", 200, 150);
+    mouse("mousedown", 50, 100);
     mouse("mousemove", 400, 300);
-    mouse("mouseup", 400, 300);
+    mouse("mouseup", 700, 500);
     const QString path = eval(QStringLiteral("rectangles[rectangles.length - 1].getPath().map(function(p){"
                                              "return p.lng + ',' + p.lat;}).join(',')"))
                              .toString();
