@@ -338,25 +338,25 @@
     closeInfoWindow: function () { if (this._map) { this._map._map.closePopup(); } },
     _redraw: function () { if (this._layer) { this._layer.setIcon(this._leafletIcon()); } },
     _leafletIcon: function () {
-      var spec = this._iconSpec;
+      var iconOpts = this._iconSpec;
       var w, h, ax, ay, inner;
-      if (!spec) {
+      if (!iconOpts) {
         w = 25; h = 41; ax = 12; ay = 41;
         inner = '<img src="qrc:///map/leaflet/images/marker-icon.png" style="width:25px;height:41px">';
-      } else if (SPRITE.test(spec.imageUrl)) {
-        w = spec.size.width; h = spec.size.height; ax = spec.anchor.width; ay = spec.anchor.height;
-        var cell = spec.imageOffset ? Math.round(-spec.imageOffset.height / 25) : 0;
+      } else if (SPRITE.test(iconOpts.imageUrl)) {
+        w = iconOpts.size.width; h = iconOpts.size.height; ax = iconOpts.anchor.width; ay = iconOpts.anchor.height;
+        var cell = iconOpts.imageOffset ? Math.round(-iconOpts.imageOffset.height / 25) : 0;
         inner = '<div class="bmap-pin"><span>' + escapeHtml(String.fromCharCode(65 + (cell % 26))) +
           '</span></div>';
       } else {
-        w = spec.size.width; h = spec.size.height; ax = spec.anchor.width; ay = spec.anchor.height;
-        var dx = spec.imageOffset ? spec.imageOffset.width : 0;
-        var dy = spec.imageOffset ? spec.imageOffset.height : 0;
-        var sizeCss = spec.imageOffset ? '' : 'width:' + w + 'px;height:' + h + 'px;';
-        inner = '<img src="' + escapeHtml(spec.imageUrl) + '" style="position:absolute;left:' + dx + 'px;top:' +
+        w = iconOpts.size.width; h = iconOpts.size.height; ax = iconOpts.anchor.width; ay = iconOpts.anchor.height;
+        var dx = iconOpts.imageOffset ? iconOpts.imageOffset.width : 0;
+        var dy = iconOpts.imageOffset ? iconOpts.imageOffset.height : 0;
+        var sizeCss = iconOpts.imageOffset ? '' : 'width:' + w + 'px;height:' + h + 'px;';
+        inner = '<img src="' + escapeHtml(iconOpts.imageUrl) + '" style="position:absolute;left:' + dx + 'px;top:' +
           dy + 'px;' + sizeCss + '">';
       }
-      var rotate = spec && this._rotation ? 'transform:rotate(' + this._rotation + 'deg);' : '';
+      var rotate = iconOpts && this._rotation ? 'transform:rotate(' + this._rotation + 'deg);' : '';
       var animClass = this._animation === global.BMAP_ANIMATION_BOUNCE ? ' bmap-bounce' :
         (this._animation === global.BMAP_ANIMATION_DROP ? ' bmap-drop' : '');
       var html = '<div class="bmap-icon' + animClass + '" style="width:' + w + 'px;height:' + h + 'px;' + rotate +
