@@ -1,0 +1,52 @@
+#include "toast.h"
+
+#include "apphelpers.h"
+
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+Toast::Toast(QWidget *parent, const QString &text, int hMargin, int vMargin, const QString &styleSheet)
+    : QLabel(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+
+    auto *label = new QLabel(this);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(label);
+
+    label->setText(text);
+    label->setStyleSheet(styleSheet);
+    label->setAlignment(Qt::AlignCenter);
+    label->adjustSize();
+    label->setContentsMargins(hMargin, vMargin, hMargin, vMargin);
+    adjustSize();
+
+    const int parentWidth = parent ? parent->width() : 0;
+    const int parentHeight = parent ? parent->height() : 0;
+    const QPoint parentPos = parent ? parent->pos() : QPoint();
+    x = (width() - label->width()) / 2 + (parentWidth - width()) / 2 + parentPos.x();
+    startY = parentPos.y() + parentHeight;
+    endY = parentPos.y() + parentHeight * 3 / 4;
+
+    applyDropShadow(label, 10, 5, 5);
+}
+
+void Toast::showAnimation()
+{
+    auto *animation = new QPropertyAnimation(this, "pos", this);
+    animation->setDuration(500);
+    animation->setStartValue(QPoint(x, startY));
+    animation->setEndValue(QPoint(x, endY));
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QPropertyAnimation::finished, this, &Toast::animationFinished);
+    show();
+    animation->start();
+}
+
+void Toast::animationFinished()
+{
+    QTimer::singleShot(400, this, &QObject::deleteLater);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Patterns for the form's typed entries, shared by the field validators and by
+// the code that reads the fields.
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace InputRules {
+
+// Four dotted octets; the last one stops at 254 (255 is the broadcast address).
+QRegularExpression vehicleIpPattern();
+// A positive distance in metres: no leading zero, up to six decimals after a dot.
+QRegularExpression formationDistancePattern();
+
+// True when the whole text is a vehicle address the station can talk to.
+bool isVehicleIp(const QString &text);
+
+} // namespace InputRules

@@ -1,0 +1,8 @@
+#pragma once
+// The station's process entry, apart from main() so that tests can start a
+// real station in a process of their own.
+
+// Runs the station: high-DPI set-up, application font and codec, the single
+// instance guard, the main window and the event loop. Returns the event loop's
+// exit code, or 0 when another instance already runs.
+int stationMain(int &argc, char **argv);

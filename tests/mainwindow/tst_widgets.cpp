@@ -1,0 +1,206 @@
+// The small widgets and rules of the main window: toast, floating message
+// panel, icon fonts, custom data segment editor, maximise toggle and the
+// vehicle address rule.
+#include "customdatasegmentui.h"
+#include "iconhelper.h"
+#include "inputrules.h"
+#include "maximizetoggle.h"
+#include "toast.h"
+#include "transparentwidget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toastSlidesFromBelowItsParentAndGoes()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 200, 300, 400);
+        QPointer<Toast> toast = new Toast(&parent, QStringLiteral("INFO UAV1 起飞"), 6, 6, QStringLiteral("QLabel{font:15px;}"));
+        QCOMPARE(toast->startYPos(), 600);
+        QCOMPARE(toast->endYPos(), 500);
+        toast->showAnimation();
+        QTRY_COMPARE_WITH_TIMEOUT(toast->pos().y(), 500, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 3000);
+    }
+
+    void panelKeepsTheLastFourMessages()
+    {
+        TransparentWidget panel;
+        for (int i = 0; i < 5; ++i)
+            panel.addMessage(QColor(i, 0, 0), QString::number(i));
+        QCOMPARE(panel.heldMessages(), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(panel.heldColors().first(), QColor(1, 0, 0));
+        QCOMPARE(panel.heldColors().size(), 4);
+    }
+
+    void panelOpensOnLeftDoubleClickOnly()
+    {
+        TransparentWidget panel;
+        QCOMPARE(panel.size(), QSize(70, 30));
+        QTest::mouseDClick(&panel, Qt::RightButton);
+        QVERIFY(!panel.isExpanded());
+        QTest::mouseDClick(&panel, Qt::LeftButton);
+        QVERIFY(panel.isExpanded());
+        QCOMPARE(panel.size(), QSize(320, 200));
+        QTest::mouseDClick(&panel, Qt::LeftButton);
+        QCOMPARE(panel.size(), QSize(70, 30));
+    }
+
+    void panelStaysInsideItsParent_data()
+    {
+        QTest::addColumn<QPoint>("target");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("inside") << QPoint(50, 40) << QPoint(50, 40);
+        QTest::newRow("past the right edge") << QPoint(390, 10) << QPoint(329, 10);
+        QTest::newRow("past the bottom") << QPoint(10, 290) << QPoint(10, 269);
+    }
+
+    void panelStaysInsideItsParent()
+    {
+        QFETCH(QPoint, target);
+        QFETCH(QPoint, expected);
+        QWidget parent;
+        parent.setGeometry(0, 0, 400, 300);
+        auto *panel = new TransparentWidget(&parent);
+        panel->show();
+        panel->move(target);
+        QCOMPARE(panel->pos(), expected);
+    }
+
+    void iconFontChosenByCodePoint_data()
+    {
+        QTest::addColumn<int>("codePoint");
+        QTest::addColumn<bool>("iconFont");
+        QTest::newRow("0xE502") << 0xE502 << true;
+        QTest::newRow("0xE792") << 0xE792 << true;
+        QTest::newRow("0xE501") << 0xE501 << false;
+        QTest::newRow("0xE793") << 0xE793 << false;
+        QTest::newRow("0xE8D6") << 0xE8D6 << true;
+        QTest::newRow("0xE95C") << 0xE95C << true;
+        QTest::newRow("0xE8D5") << 0xE8D5 << false;
+        QTest::newRow("0xE95D") << 0xE95D << false;
+    }
+
+    void iconFontChosenByCodePoint()
+    {
+        QFETCH(int, codePoint);
+        QFETCH(bool, iconFont);
+        QCOMPARE(IconHelper::getIconHelper(codePoint) == IconHelper::getIconHelper(0xE502), iconFont);
+        QCOMPARE(IconHelper::getIconHelper(codePoint) == IconHelper::getIconHelper(0xF067), !iconFont);
+    }
+
+    void iconButtonsKeepTheirOwnSize()
+    {
+        Q_INIT_RESOURCE(stationicons);
+        QPushButton a, b;
+        IconHelper::setIcon(&a, 0xF068, 12);
+        IconHelper::setIcon(&b, 0xF067, 20);
+        QCOMPARE(a.font().pixelSize(), 12);
+        QCOMPARE(b.font().pixelSize(), 20);
+        QCOMPARE(a.text(), QString(QChar(0xF068)));
+        QCOMPARE(IconHelper::getIconHelper(0xF067)->iconFont().pixelSize(), 20);
+        // The window buttons' glyphs come from the icon font, not the UI font.
+        QCOMPARE(a.font().family(), QStringLiteral("FontAwesome"));
+    }
+
+    void segmentEditorRows()
+    {
+        CustomDataSegmentUI editor;
+        QSignalSpy sent(&editor, &CustomDataSegmentUI::sendCustomDataSegment);
+        editor.sendButton()->click();
+        QCOMPARE(sent.count(), 0);
+
+        for (int i = 0; i < 3; ++i)
+            editor.addButton()->click();
+        const auto boxes = editor.rowTypeBoxes();
+        const auto edits = editor.rowValueEdits();
+        QCOMPARE(boxes.first()->currentText(), QStringLiteral("int"));
+        QVERIFY(!edits.first()->validator());
+
+        boxes[0]->setCurrentIndex(3);
+        edits[0]->setText(QStringLiteral("1.25"));
+        boxes[1]->setCurrentIndex(1);
+        QTest::keyClicks(edits[1], QStringLiteral("tru"));
+        boxes[1]->setCurrentIndex(0);
+        QVERIFY(edits[1]->text().isEmpty());
+        QVERIFY(edits[1]->validator());
+        QTest::keyClicks(edits[1], QStringLiteral("12x"));
+        QCOMPARE(edits[1]->text(), QStringLiteral("12"));
+        boxes[2]->setCurrentIndex(4);
+        edits[2]->setText(QStringLiteral("航点"));
+        QVERIFY(!edits[2]->validator());
+
+        // Deleting the middle row keeps the other two in their order.
+        QList<QPushButton *> deletes;
+        for (QPushButton *button : editor.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("delete"))
+                deletes << button;
+        deletes.at(1)->click();
+        QCOMPARE(editor.rowTypeBoxes().size(), 2);
+        editor.sendButton()->click();
+        QCOMPARE(sent.count(), 1);
+        const auto segment = sent.first().first().value<CustomDataSegment_1>();
+        QCOMPARE(int(segment.entries.size()), 2);
+        QCOMPARE(int(segment.entries[0].type), 4);
+        QCOMPARE(QString::fromStdString(segment.entries[0].value), QStringLiteral("1.25"));
+        QCOMPARE(int(segment.entries[1].type), 5);
+        QCOMPARE(QString::fromStdString(segment.entries[1].value), QStringLiteral("航点"));
+        QVERIFY(segment.entries[1].name.empty());
+    }
+
+    void boolRowsAcceptTrueAndFalse()
+    {
+        CustomDataSegmentUI editor;
+        editor.addButton()->click();
+        editor.rowTypeBoxes().first()->setCurrentIndex(1);
+        const QValidator *validator = editor.rowValueEdits().first()->validator();
+        for (QString word : {QStringLiteral("true"), QStringLiteral("false")}) {
+            int pos = 0;
+            QCOMPARE(validator->validate(word, pos), QValidator::Acceptable);
+        }
+    }
+
+    void restoreReturnsToTheLatestMaximise()
+    {
+        MaximizeToggle toggle;
+        const QRect screen(0, 0, 1920, 1040);
+        QCOMPARE(toggle.toggle(QRect(10, 10, 800, 600), screen), screen);
+        QVERIFY(toggle.isMaximized());
+        QCOMPARE(toggle.toggle(screen, screen), QRect(10, 10, 800, 600));
+        QCOMPARE(toggle.toggle(QRect(300, 200, 640, 480), screen), screen);
+        QCOMPARE(toggle.toggle(screen, screen), QRect(300, 200, 640, 480));
+        QVERIFY(!toggle.isMaximized());
+    }
+
+    void vehicleAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lan") << "192.168.1.254" << true;
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("broadcast end") << "192.168.1.255" << false;
+        QTest::newRow("octet too big") << "256.1.1.1" << false;
+        QTest::newRow("three octets") << "192.168.1" << false;
+        QTest::newRow("trailing junk") << "192.168.1.2;rm" << false;
+        QTest::newRow("leading junk") << "x192.168.1.2" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void vehicleAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(InputRules::isVehicleIp(text), valid);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
