@@ -3,6 +3,7 @@
 #include "appinit.h"
 #include "apphelpers.h"
 #include "customdatasegmentui.h"
+#include "frmcomtool.h"
 #include "frmmainform.h"
 #include "groundstation.h"
 #include "iconhelper.h"
@@ -55,6 +56,7 @@ frmMain::frmMain(QWidget *parent)
 {
     Q_INIT_RESOURCE(stationicons);
     ui->setupUi(this);
+    comTool = new frmComTool(this);
     messagePanel = new TransparentWidget;
 
     initForm();
@@ -434,6 +436,8 @@ void frmMain::initWidgetContents()
 
     ui->swarm_settings_close_btn->setEnabled(false);
     ui->plane_robot_point_stop_btn->setEnabled(false);
+
+    ui->gridLayout_17->addWidget(comTool);
 
     ui->radioButton->hide();
     ui->radioButton_2->hide();

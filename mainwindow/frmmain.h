@@ -17,6 +17,7 @@ class QToolBox;
 class QToolButton;
 class Robot;
 class TransparentWidget;
+class frmComTool;
 class frmMainForm;
 
 class frmMain : public QWidget
@@ -73,6 +74,7 @@ private:
     MaximizeToggle maximizeToggle;
     QVector<QWidget *> separatorLabels;
     bool darkStyle = true;
+    frmComTool *comTool = nullptr;
     QString dataButtonStyle;
     TransparentWidget *messagePanel = nullptr;
     QWidget *connectionPage = nullptr;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -424,10 +425,32 @@ const NamedObject kFormObjects[] = {
     {"label_version", "QLabel"},
 };
 
+// Pages of other subsystems hosted by the window carry forms of their own,
+// whose object names may repeat the main form's.
+bool insideHostedPage(const QObject *object, const QObject *window)
+{
+    static const char *const hosted[] = {"frmComTool", "frmMapBaiDu", "frmLineStyle", "ImageWidget", "main_window"};
+    for (const QObject *o = object->parent(); o && o != window; o = o->parent())
+        for (const char *className : hosted)
+            if (qstrcmp(o->metaObject()->className(), className) == 0)
+                return true;
+    return false;
+}
+
+QList<QObject *> formObjects(const QObject *window, const QString &name)
+{
+    QList<QObject *> found;
+    for (QObject *object : window->findChildren<QObject *>(name))
+        if (!insideHostedPage(object, window))
+            found << object;
+    return found;
+}
+
 template <typename T>
 T *child(QWidget &window, const char *name)
 {
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    const QList<QObject *> objects = formObjects(&window, QString::fromLatin1(name));
+    T *found = objects.size() == 1 ? qobject_cast<T *>(objects.first()) : nullptr;
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return found;
@@ -446,7 +469,7 @@ private slots:
     {
         QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
         for (const NamedObject &expected : kFormObjects) {
-            const QList<QObject *> found = window->findChildren<QObject *>(QString::fromLatin1(expected.name));
+            const QList<QObject *> found = formObjects(window, QString::fromLatin1(expected.name));
             QVERIFY2(found.size() == 1, expected.name);
             QVERIFY2(qstrcmp(found.first()->metaObject()->className(), expected.className) == 0,
                      qPrintable(QStringLiteral("%1 is a %2").arg(QString::fromLatin1(expected.name),
@@ -502,8 +525,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, property);
         QFETCH(QString, expected);
-        QObject *object = window->findChild<QObject *>(name);
-        QVERIFY(object);
+        const QList<QObject *> objects = formObjects(window, name);
+        QCOMPARE(objects.size(), 1);
+        QObject *object = objects.first();
         QCOMPARE(object->property(property.toLatin1().constData()).toString(), expected);
     }
 
@@ -540,7 +564,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QStringList, items);
-        auto *combo = window->findChild<QComboBox *>(name);
+        auto *combo = qobject_cast<QComboBox *>(formObjects(window, name).value(0));
         QVERIFY(combo);
         QStringList actual;
         for (int i = 0; i < combo->count(); ++i)
@@ -601,7 +625,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, input);
         QFETCH(int, state);
-        auto *edit = window->findChild<QLineEdit *>(name);
+        auto *edit = qobject_cast<QLineEdit *>(formObjects(window, name).value(0));
         QVERIFY(edit);
         QVERIFY(edit->validator());
         int pos = 0;
@@ -637,6 +661,10 @@ private slots:
         QVERIFY(child<QWidget>(*window, "widgetTitle")->property("form").toString() == QStringLiteral("title"));
         QCOMPARE(child<QAbstractButton>(*window, "btnMenu_Close")->text(), QString(QChar(0xf00d)));
 
+        auto *forwarding = child<QGridLayout>(*window, "gridLayout_17");
+        QCOMPARE(forwarding->count(), 1);
+        QCOMPARE(forwarding->itemAt(0)->widget()->metaObject()->className(), "frmComTool");
+
         auto *table = child<QTableWidget>(*window, "tableWidget_robot");
         QCOMPARE(table->columnCount(), 3);
         QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("主机地址"));
@@ -658,7 +686,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, pages);
-        auto *toolBox = window->findChild<QToolBox *>(name);
+        auto *toolBox = qobject_cast<QToolBox *>(formObjects(window, name).value(0));
+        QVERIFY(toolBox);
         QCOMPARE(toolBox->count(), pages);
         int separators = 0;
         for (QLabel *label : toolBox->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
