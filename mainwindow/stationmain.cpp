@@ -26,16 +26,17 @@ bool acquireSingleInstance()
     return segment->create(1, QSharedMemory::ReadWrite);
 }
 
-// "MicroSoft Yahei" is not on Linux desktops: let a CJK font Debian ships
-// stand in for it, so Chinese texts never show as empty boxes.
-void substituteUiFont()
+} // namespace
+
+void setStationFont()
 {
+    // "MicroSoft Yahei" is not on Linux desktops: let a CJK font Debian ships
+    // stand in for it, so Chinese texts never show as empty boxes.
     QFont::insertSubstitutions(QStringLiteral("MicroSoft Yahei"),
                                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC"),
                                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")});
+    setAppFont(12);
 }
-
-} // namespace
 
 int stationMain(int &argc, char **argv)
 {
@@ -47,8 +48,7 @@ int stationMain(int &argc, char **argv)
 
     auto app = std::make_unique<QApplication>(argc, argv);
     AppInit::Instance()->start();
-    substituteUiFont();
-    setAppFont(12);
+    setStationFont();
     setUtf8Codec(true);
 
     if (!acquireSingleInstance()) {
