@@ -32,6 +32,8 @@ public:
     // Starts communication: creates the fleet hub, starts the receiver and
     // attaches the shared-memory keys. Called once, after show.
     void setupCommunication(int argc, char **argv);
+    // The fleet hub, null until communication has started.
+    GroundStation *fleetHub() const { return groundStation; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
