@@ -2,6 +2,7 @@
 // of its texts, the contents and validators of its fields, its first state
 // and the page switching of its navigation.
 #include "frmmain.h"
+#include "frmmainform.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -475,6 +476,30 @@ private slots:
                      qPrintable(QStringLiteral("%1 is a %2").arg(QString::fromLatin1(expected.name),
                                                                   QString::fromLatin1(found.first()->metaObject()->className()))));
         }
+    }
+
+    void bareFormLeavesItsHostsEmpty()
+    {
+        QWidget host;
+        host.setObjectName(QStringLiteral("kept"));
+        frmMainForm form;
+        form.setupUi(&host);
+        QCOMPARE(host.objectName(), QStringLiteral("kept"));
+        for (QLayout *layout : {static_cast<QLayout *>(form.gridLayout_11), static_cast<QLayout *>(form.gridLayout_7),
+                                static_cast<QLayout *>(form.gridLayout_9), static_cast<QLayout *>(form.gridLayout_20),
+                                static_cast<QLayout *>(form.gridLayout_17), static_cast<QLayout *>(form.gridLayout_12),
+                                static_cast<QLayout *>(form.swarm_robot_horizontalLayout)})
+            QVERIFY2(layout->count() == 0, qPrintable(layout->objectName()));
+        QCOMPARE(form.verticalLayout_34->count(), 1);
+        QVERIFY(form.verticalLayout_34->itemAt(0)->spacerItem());
+        for (int row = 0; row < form.gridLayout_13->rowCount(); ++row)
+            for (int column : {19, 20})
+                QVERIFY(!form.gridLayout_13->itemAtPosition(row, column));
+        QCOMPARE(form.gridLayout_13->itemAtPosition(0, 21)->widget(), form.uav_state_gps_status_text);
+        QVERIFY(!form.gridLayout_19->itemAtPosition(0, 0));
+        QCOMPARE(form.widgetLeftMainUI->currentIndex(), 4);
+        QVERIFY(form.gimbal_send_rosmsg->isChecked());
+        QCOMPARE(form.toolBox_4->layout()->spacing(), 0);
     }
 
     void texts_data()

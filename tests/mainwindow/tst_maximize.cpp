@@ -117,6 +117,13 @@ private slots:
         QVERIFY(window.geometry() != QRect(120, 90, 1100, 880));
         maximise->click();
         QCOMPARE(window.geometry(), QRect(120, 90, 1100, 880));
+
+        // A double-click on the title bar is the same toggle.
+        auto *title = window.findChild<QWidget *>(QStringLiteral("widgetTitle"));
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QVERIFY(window.geometry() != QRect(120, 90, 1100, 880));
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QCOMPARE(window.geometry(), QRect(120, 90, 1100, 880));
     }
 
 private:
