@@ -449,10 +449,15 @@ void frmMain::initWidgetContents()
 
 void frmMain::initConnect()
 {
-    for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4}) {
+    for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4})
         connect(toolBox, SIGNAL(currentChanged(int)), this, SLOT(toolBoxCurrentChanged(int)));
+    ui->gridLayout_20->addWidget(&rvizWindow);
+
+    for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4})
         addToolBoxSpaceing(toolBox);
-    }
+    // Every page of every tool box gets its arrow, not only the first.
+    for (QToolBox *toolBox : {ui->toolBox, ui->toolBox_2, ui->toolBox_3, ui->toolBox_4})
+        emit toolBox->currentChanged(0);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

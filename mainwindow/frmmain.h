@@ -2,6 +2,7 @@
 // The station's one main window: a frameless window whose form holds the
 // navigation, the monitoring views, the command panels and the settings pages.
 
+#include "main_window.h"
 #include "maximizetoggle.h"
 
 #include <QColor>
@@ -80,4 +81,6 @@ private:
     QString dataButtonStyle;
     TransparentWidget *messagePanel = nullptr;
     QWidget *connectionPage = nullptr;
+    // The embedded 3D point-cloud view, placed on the last main view.
+    main_window rvizWindow;
 };

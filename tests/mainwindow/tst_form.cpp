@@ -690,6 +690,10 @@ private slots:
         QCOMPARE(forwarding->count(), 1);
         QCOMPARE(forwarding->itemAt(0)->widget()->metaObject()->className(), "frmComTool");
 
+        auto *view3d = child<QGridLayout>(*window, "gridLayout_20");
+        QCOMPARE(view3d->count(), 1);
+        QCOMPARE(view3d->itemAt(0)->widget()->metaObject()->className(), "main_window");
+
         auto *table = child<QTableWidget>(*window, "tableWidget_robot");
         QCOMPARE(table->columnCount(), 3);
         QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("主机地址"));
@@ -718,7 +722,8 @@ private slots:
         for (QLabel *label : toolBox->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
             separators += label->property("label").toString() == QStringLiteral("label");
         QCOMPARE(separators, pages - 1);
-        QVERIFY(!toolBox->itemIcon(0).isNull());
+        for (int i = 0; i < pages; ++i)
+            QVERIFY(!toolBox->itemIcon(i).isNull());
     }
 
     void topNavigation()
