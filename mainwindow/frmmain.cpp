@@ -4,10 +4,13 @@
 #include "apphelpers.h"
 #include "customdatasegmentui.h"
 #include "frmcomtool.h"
+#include "frameselectionlabel.h"
 #include "frmmainform.h"
 #include "groundstation.h"
 #include "iconhelper.h"
+#include "imagewidget.h"
 #include "inputrules.h"
+#include "joystick.h"
 #include "messagebox.h"
 #include "robot.h"
 #include "transparentwidget.h"
@@ -56,6 +59,11 @@ frmMain::frmMain(QWidget *parent)
 {
     Q_INIT_RESOURCE(stationicons);
     ui->setupUi(this);
+    imageWidget = new ImageWidget;
+    ui->gridLayout_11->addWidget(imageWidget);
+    frameSelectionLabel = new FrameSelectionLabel(this);
+    frameSelectionLabel->hide();
+    joystick = new Joystick(frameSelectionLabel);
     comTool = new frmComTool(this);
     messagePanel = new TransparentWidget;
 
@@ -206,6 +214,7 @@ void frmMain::leftMainClick()
     int index = 0;
     if (name == ui->tbtnMain1->text()) {
         messagePanel->keepPosition = false;
+        imageWidget->addOverlayWidget(messagePanel);
         if (ui->radioButton_dark_style->isChecked())
             messagePanel->setColors(QColor(255, 255, 255, 127), QColor(255, 255, 255, 255));
         else
@@ -413,6 +422,8 @@ void frmMain::initWidgetContents()
 
     ui->tbtnMain4->hide();
     ui->tbtnMain5->hide();
+
+    imageWidget->pushButtonNull()->click();
 
     ui->toolBox->setCurrentIndex(0);
     ui->swarm_mode1_btn->click();

@@ -18,6 +18,9 @@ class QToolBox;
 class QToolButton;
 class Robot;
 class TransparentWidget;
+class FrameSelectionLabel;
+class ImageWidget;
+class Joystick;
 class frmComTool;
 class frmMainForm;
 
@@ -65,9 +68,11 @@ private:
     QList<QToolButton *> configPageButtons;
     int argc = 0;
     char **argv = nullptr;
+    FrameSelectionLabel *frameSelectionLabel = nullptr;
     GroundStation *groundStation = nullptr;
     Robot *currentRobot = nullptr;
     QTimer *robotStateTimer = nullptr;
+    Joystick *joystick = nullptr;
     QString controlStateNames[4];
     QString posControllerNames[4];
     QStringList locationSourceNames;
@@ -75,6 +80,7 @@ private:
     QString levelNames[4];
     QColor levelColors[4];
     MaximizeToggle maximizeToggle;
+    ImageWidget *imageWidget = nullptr;
     QVector<QWidget *> separatorLabels;
     bool darkStyle = true;
     frmComTool *comTool = nullptr;

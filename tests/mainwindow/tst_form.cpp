@@ -3,6 +3,7 @@
 // and the page switching of its navigation.
 #include "frmmain.h"
 #include "frmmainform.h"
+#include "transparentwidget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -689,6 +690,14 @@ private slots:
         auto *forwarding = child<QGridLayout>(*window, "gridLayout_17");
         QCOMPARE(forwarding->count(), 1);
         QCOMPARE(forwarding->itemAt(0)->widget()->metaObject()->className(), "frmComTool");
+
+        auto *video = child<QGridLayout>(*window, "gridLayout_11");
+        QCOMPARE(video->count(), 1);
+        QCOMPARE(video->itemAt(0)->widget()->metaObject()->className(), "ImageWidget");
+        auto *panel = window->findChild<TransparentWidget *>();
+        QVERIFY(panel);
+        QVERIFY(panel->parentWidget() && panel->isVisibleTo(window));
+        QCOMPARE(panel->currentTextColor(), QColor(255, 255, 255, 255));
 
         auto *view3d = child<QGridLayout>(*window, "gridLayout_20");
         QCOMPARE(view3d->count(), 1);
