@@ -4,6 +4,7 @@
 #include "apphelpers.h"
 #include "customdatasegmentui.h"
 #include "frmcomtool.h"
+#include "frmlinestyle.h"
 #include "frameselectionlabel.h"
 #include "frmmainform.h"
 #include "groundstation.h"
@@ -13,7 +14,10 @@
 #include "joystick.h"
 #include "messagebox.h"
 #include "robot.h"
+#include "showrobotdata.h"
+#include "swarmcontroldata.h"
 #include "transparentwidget.h"
+#include "uavparamui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,6 +63,8 @@ frmMain::frmMain(QWidget *parent)
 {
     Q_INIT_RESOURCE(stationicons);
     ui->setupUi(this);
+    planeMap = new frmLineStyle(ui->tab_2);
+    ui->gridLayout_9->addWidget(planeMap);
     imageWidget = new ImageWidget;
     ui->gridLayout_11->addWidget(imageWidget);
     frameSelectionLabel = new FrameSelectionLabel(this);
@@ -74,6 +80,9 @@ frmMain::frmMain(QWidget *parent)
     initConnect();
 
     setFocusPolicy(Qt::ClickFocus);
+    ui->frame_2->scrollArea = ui->scrollArea;
+    ui->scrollArea->setMaximumHeight(100);
+    ui->scrollArea->setMinimumHeight(100);
     qDebug() << "当前版本:" << kVersion;
     ui->label_version->setText(QString::fromLatin1(kVersion));
     setStyleOn({ui->label_6, ui->label_version, ui->label_cpu}, QStringLiteral("font-size:16px;"));
@@ -97,6 +106,8 @@ void frmMain::setupCommunication(int argc, char **argv)
     this->argv = argv;
     groundStation = new GroundStation(argc, argv, nullptr);
     groundStation->startReceiver(QStringLiteral("224.0.0.88"));
+    connect(groundStation, SIGNAL(signalSwarmCommandFormationPoint(QVector<QPointF>)), planeMap,
+            SLOT(slotSwarmCommandFormationPoint(QVector<QPointF>)));
     for (const char *key : {"id", "ip", "winid", "rviz_width", "rviz_height"})
         groundStation->attachSharedMemory(QString::fromLatin1(key));
 }
@@ -448,6 +459,10 @@ void frmMain::initWidgetContents()
     ui->swarm_settings_close_btn->setEnabled(false);
     ui->plane_robot_point_stop_btn->setEnabled(false);
 
+    ui->page_uavcontrolparam->initUavControlParam();
+    ui->page_uavcommunicationparam->initUavCommunicationParam();
+    ui->page_swarmcontrolparam->initSwarmControlParam();
+    ui->page_uavcommandparam->initUavCommandParam();
     ui->gridLayout_17->addWidget(comTool);
 
     ui->radioButton->hide();

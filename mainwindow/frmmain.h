@@ -22,6 +22,7 @@ class FrameSelectionLabel;
 class ImageWidget;
 class Joystick;
 class frmComTool;
+class frmLineStyle;
 class frmMainForm;
 
 class frmMain : public QWidget
@@ -80,6 +81,7 @@ private:
     QString levelNames[4];
     QColor levelColors[4];
     MaximizeToggle maximizeToggle;
+    frmLineStyle *planeMap = nullptr;
     ImageWidget *imageWidget = nullptr;
     QVector<QWidget *> separatorLabels;
     bool darkStyle = true;

@@ -122,13 +122,13 @@ const NamedObject kFormObjects[] = {
     {"gridLayout_9", "QGridLayout"},
     {"tbtnMain3UI", "QWidget"},
     {"gridLayout_5", "QGridLayout"},
-    {"tabWidget", "QWidget"},
+    {"tabWidget", "ShowRobotData"},
     {"tbtnMain4UI", "QWidget"},
     {"verticalLayout_26", "QVBoxLayout"},
     {"scrollArea", "QScrollArea"},
     {"scrollAreaWidgetContents", "QWidget"},
     {"gridLayout_10", "QGridLayout"},
-    {"frame_2", "QWidget"},
+    {"frame_2", "SwarmControlData"},
     {"horizontalLayout_21", "QHBoxLayout"},
     {"gridLayout_6", "QGridLayout"},
     {"tbtnMain5UI", "QWidget"},
@@ -355,10 +355,10 @@ const NamedObject kFormObjects[] = {
     {"page_11", "QWidget"},
     {"verticalLayout_27", "QVBoxLayout"},
     {"toolBox_4", "QToolBox"},
-    {"page_uavcontrolparam", "QWidget"},
-    {"page_uavcommunicationparam", "QWidget"},
-    {"page_swarmcontrolparam", "QWidget"},
-    {"page_uavcommandparam", "QWidget"},
+    {"page_uavcontrolparam", "UAVParamUI"},
+    {"page_uavcommunicationparam", "UAVParamUI"},
+    {"page_swarmcontrolparam", "UAVParamUI"},
+    {"page_uavcommandparam", "UAVParamUI"},
     {"radioButton_setting_current_uav", "QRadioButton"},
     {"radioButton_setting_all_uav", "QRadioButton"},
     {"page_13", "QWidget"},
@@ -431,7 +431,7 @@ const NamedObject kFormObjects[] = {
 // whose object names may repeat the main form's.
 bool insideHostedPage(const QObject *object, const QObject *window)
 {
-    static const char *const hosted[] = {"frmComTool", "frmMapBaiDu", "frmLineStyle", "ImageWidget", "main_window"};
+    static const char *const hosted[] = {"frmComTool", "frmMapBaiDu", "frmLineStyle", "ImageWidget", "main_window", "UAVParamUI", "ShowRobotData", "SwarmControlData"};
     for (const QObject *o = object->parent(); o && o != window; o = o->parent())
         for (const char *className : hosted)
             if (qstrcmp(o->metaObject()->className(), className) == 0)
@@ -698,6 +698,13 @@ private slots:
         QVERIFY(panel);
         QVERIFY(panel->parentWidget() && panel->isVisibleTo(window));
         QCOMPARE(panel->currentTextColor(), QColor(255, 255, 255, 255));
+
+        auto *chart = child<QGridLayout>(*window, "gridLayout_9");
+        QCOMPARE(chart->count(), 1);
+        QCOMPARE(chart->itemAt(0)->widget()->metaObject()->className(), "frmLineStyle");
+        QCOMPARE(child<QTabWidget>(*window, "tabWidget")->currentIndex(), -1);
+        QCOMPARE(child<QWidget>(*window, "scrollArea")->maximumHeight(), 100);
+        QCOMPARE(child<QWidget>(*window, "scrollArea")->minimumHeight(), 100);
 
         auto *view3d = child<QGridLayout>(*window, "gridLayout_20");
         QCOMPARE(view3d->count(), 1);
