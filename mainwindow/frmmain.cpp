@@ -5,6 +5,7 @@
 #include "customdatasegmentui.h"
 #include "frmcomtool.h"
 #include "frmlinestyle.h"
+#include "frmmapbaidu.h"
 #include "frameselectionlabel.h"
 #include "frmmainform.h"
 #include "groundstation.h"
@@ -63,6 +64,8 @@ frmMain::frmMain(QWidget *parent)
 {
     Q_INIT_RESOURCE(stationicons);
     ui->setupUi(this);
+    webMap = new frmMapBaiDu(ui->tab);
+    ui->gridLayout_7->addWidget(webMap);
     planeMap = new frmLineStyle(ui->tab_2);
     ui->gridLayout_9->addWidget(planeMap);
     imageWidget = new ImageWidget;

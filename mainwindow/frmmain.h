@@ -23,6 +23,7 @@ class ImageWidget;
 class Joystick;
 class frmComTool;
 class frmLineStyle;
+class frmMapBaiDu;
 class frmMainForm;
 
 class frmMain : public QWidget
@@ -82,6 +83,7 @@ private:
     QColor levelColors[4];
     MaximizeToggle maximizeToggle;
     frmLineStyle *planeMap = nullptr;
+    frmMapBaiDu *webMap = nullptr;
     ImageWidget *imageWidget = nullptr;
     QVector<QWidget *> separatorLabels;
     bool darkStyle = true;

@@ -63,6 +63,10 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
+    // The web map's engine refuses to start as root with its sandbox on; the
+    // benchmark machine runs as root, as the test suite does.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication app(argc, argv);

@@ -699,6 +699,10 @@ private slots:
         QVERIFY(panel->parentWidget() && panel->isVisibleTo(window));
         QCOMPARE(panel->currentTextColor(), QColor(255, 255, 255, 255));
 
+        auto *map = child<QGridLayout>(*window, "gridLayout_7");
+        QCOMPARE(map->count(), 1);
+        QCOMPARE(map->itemAt(0)->widget()->metaObject()->className(), "frmMapBaiDu");
+
         auto *chart = child<QGridLayout>(*window, "gridLayout_9");
         QCOMPARE(chart->count(), 1);
         QCOMPARE(chart->itemAt(0)->widget()->metaObject()->className(), "frmLineStyle");
