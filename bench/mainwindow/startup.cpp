@@ -9,6 +9,8 @@
 #include "stationmain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMultiMap>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,15 +33,36 @@ double secondsSinceProcessStart()
     return uptime.readAll().split(' ').value(0).toDouble() - started;
 }
 
-long residentKiB()
+long residentKiB(const QString &pid)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
+        return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return 0;
+}
+
+// The station and every process it started (the web engine's helpers).
+long familyResidentKiB()
+{
+    QMultiMap<QString, QString> children;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!pid.at(0).isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        children.insert(QString::fromLatin1(line.mid(line.lastIndexOf(')') + 2).split(' ').value(1)), pid);
+    }
+    long total = 0;
+    QStringList pending{QString::number(getpid())};
+    while (!pending.isEmpty()) {
+        const QString pid = pending.takeFirst();
+        total += residentKiB(pid);
+        pending += children.values(pid);
+    }
+    return total;
 }
 
 // The receive bridge listens for the multicast group on UDP port 55555 (0xD903).
@@ -95,11 +118,13 @@ int main(int argc, char *argv[])
     std::printf("start-up: window shown after %.0f ms, receiver listening after %.0f ms\n", shown * 1000, listening * 1000);
 
     rest(3000);
-    std::printf("resident memory at rest, 0 vehicles: %.1f MB\n", residentKiB() / 1024.0);
+    std::printf("resident memory at rest, 0 vehicles: %.1f MB (station process), %.1f MB (with its helper processes)\n",
+                residentKiB(QStringLiteral("self")) / 1024.0, familyResidentKiB() / 1024.0);
 
     for (int i = 1; i <= 50; ++i)
         window.fleetHub()->addRobot(QStringLiteral("UAV%1").arg(i), QStringLiteral("127.0.1.%1").arg(i), 0);
     rest(3000);
-    std::printf("resident memory at rest, %d vehicles: %.1f MB\n", int(window.fleetHub()->robots.size()), residentKiB() / 1024.0);
+    std::printf("resident memory at rest, %d vehicles: %.1f MB (station process), %.1f MB (with its helper processes)\n",
+                int(window.fleetHub()->robots.size()), residentKiB(QStringLiteral("self")) / 1024.0, familyResidentKiB() / 1024.0);
     return 0;
 }
