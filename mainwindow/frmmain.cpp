@@ -1,8 +1,6 @@
 #include "frmmain.h"
 
-#include "appinit.h"
 #include "apphelpers.h"
-#include "customdatasegmentui.h"
 #include "frmcomtool.h"
 #include "frmlinestyle.h"
 #include "frmmapbaidu.h"
@@ -15,7 +13,6 @@
 #include "joystick.h"
 #include "messagebox.h"
 #include "robot.h"
-#include "showrobotdata.h"
 #include "swarmcontroldata.h"
 #include "transparentwidget.h"
 #include "uavparamui.h"
