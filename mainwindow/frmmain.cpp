@@ -106,6 +106,7 @@ void frmMain::setupCommunication(int argc, char **argv)
     this->argv = argv;
     groundStation = new GroundStation(argc, argv, nullptr);
     groundStation->startReceiver(QStringLiteral("224.0.0.88"));
+    connectReceivedViews();
     connect(groundStation, SIGNAL(signalSwarmCommandFormationPoint(QVector<QPointF>)), planeMap,
             SLOT(slotSwarmCommandFormationPoint(QVector<QPointF>)));
     for (const char *key : {"id", "ip", "winid", "rviz_width", "rviz_height"})
@@ -475,6 +476,7 @@ void frmMain::initWidgetContents()
 
 void frmMain::initConnect()
 {
+    connectVehicleViews();
     for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4})
         connect(toolBox, SIGNAL(currentChanged(int)), this, SLOT(toolBoxCurrentChanged(int)));
     ui->gridLayout_20->addWidget(&rvizWindow);

@@ -4,6 +4,7 @@
 
 #include "main_window.h"
 #include "maximizetoggle.h"
+#include "receivedviews.h"
 
 #include <QColor>
 #include <QList>
@@ -58,6 +59,19 @@ private slots:
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
 
+    // --- vehicle list, status strip and feedback list (part 2) ---
+    void addRobotBtn();
+    void configRobotBtn();
+    void deleteRobotBtn();
+    void reconnectBtn();
+    void disconnectBtn();
+    void tabWidgetCurrentRobot(int row, int column);
+    void comboBoxRobotCurrentIndex(int index);
+    void showTextInfo(int id, TextInfo info);
+    void showParamSettings(int id, ParamSettings params);
+    void showSwarmCommand(SwarmCommand cmd);
+    void showUAVCommand(int id, UAVCommand cmd);
+
 private:
     void initWidgetContents();
     void initConnect();
@@ -93,4 +107,39 @@ private:
     QWidget *connectionPage = nullptr;
     // The embedded 3D point-cloud view, placed on the last main view.
     main_window rvizWindow;
+
+    // --- vehicle list, status strip and feedback list (part 2) ---
+    // Connects the vehicle list, the feedback list and the three refresh timers.
+    void connectVehicleViews();
+    // Connects the receive bridge's four record signals to the show slots.
+    void connectReceivedViews();
+    void updateRobotState();
+    void showUAVState();
+    void showUGVState();
+    void updateMapPosition();
+    void refreshRobotData();
+    void checkBatteries();
+    void updatePlaneMapRobots();
+    void applySwarmRobotChoice(int index);
+    bool confirmWarning(const QString &text);
+    // Asks before a vehicle in COMMAND_CONTROL loses its link; a yes is
+    // written to the vehicle's text log.
+    bool confirmLinkLoss(Robot *robot);
+    // Leaves the current vehicle's video and clears the current vehicle.
+    void releaseCurrentRobot();
+    void addComboRobot(Robot *robot);
+    void removeComboRobot(const QString &name, int id);
+    Robot *registeredRobot(int id) const;
+
+    int selectedRow = 0;
+    int selectedRobotId = 0;
+    QString selectedRobotName;
+    QVector<int> selectedIds;
+    QTimer *robotDataTimer = nullptr;
+    QTimer *planeMapTimer = nullptr;
+    // The last state time seen by the status strip and how often it repeated.
+    int32_t staleStampSec = 0;
+    int32_t staleStampNsec = 0;
+    int staleCount = 0;
+    ToastThrottle toastThrottle;
 };

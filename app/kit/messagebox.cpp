@@ -31,6 +31,9 @@ QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text)
     } else if (kind == MessageBoxKind::Question) {
         icon = QMessageBox::Question;
         title = QObject::tr("询问");
+    } else if (kind == MessageBoxKind::Warning) {
+        icon = QMessageBox::Warning;
+        title = QObject::tr("警告");
     }
     auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, nullptr,
                                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -39,6 +42,9 @@ QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text)
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->button(QMessageBox::Yes)->setText(QObject::tr("确 定"));
         box->button(QMessageBox::No)->setText(QObject::tr("取 消"));
+    } else if (kind == MessageBoxKind::Warning) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Yes);
         box->button(QMessageBox::Yes)->setText(QObject::tr("确 定"));
@@ -66,6 +72,11 @@ void showErrorBox(const QString &text)
 QMessageBox::StandardButton showQuestionBox(const QString &text)
 {
     return run(MessageBoxKind::Question, text);
+}
+
+QMessageBox::StandardButton showWarningQuestion(const QString &text)
+{
+    return run(MessageBoxKind::Warning, text) == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
 
 int showMessageBox(const QString &text, int type)

@@ -1,13 +1,14 @@
 #pragma once
-// The station's modal message boxes: information ("提示"), error ("错误") and
-// question ("询问"), black text whatever the theme.
+// The station's modal message boxes: information ("提示"), error ("错误"),
+// question ("询问") and warning question ("警告", Yes/No), black text whatever
+// the theme.
 
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
 
-enum class MessageBoxKind { Information, Error, Question };
+enum class MessageBoxKind { Information, Error, Question, Warning };
 
 // Builds the box of that kind without showing it; the caller owns it.
 QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text);
@@ -22,6 +23,8 @@ void showInfoBox(const QString &text);
 void showErrorBox(const QString &text);
 // Yes for "确 定", No for "取 消".
 QMessageBox::StandardButton showQuestionBox(const QString &text);
+// Yes or No; closing the box otherwise counts as No.
+QMessageBox::StandardButton showWarningQuestion(const QString &text);
 // type 0 information, 1 error (both return 0), 2 question (returns its
 // answer); any other type shows nothing and returns 0.
 int showMessageBox(const QString &text, int type);

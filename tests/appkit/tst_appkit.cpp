@@ -266,6 +266,8 @@ void TestAppKit::boxConstruction_data()
                            << QStringList{QStringLiteral("确 定")};
     QTest::newRow("question") << int(MessageBoxKind::Question) << int(QMessageBox::Question) << QStringLiteral("询问")
                               << QStringList{QStringLiteral("确 定"), QStringLiteral("取 消")};
+    QTest::newRow("warning") << int(MessageBoxKind::Warning) << int(QMessageBox::Warning) << QStringLiteral("警告")
+                             << QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")};
 }
 
 void TestAppKit::boxConstruction()

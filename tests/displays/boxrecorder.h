@@ -17,6 +17,7 @@ struct BoxRecorder {
             case MessageBoxKind::Information: infos << text; break;
             case MessageBoxKind::Error: errors << text; break;
             case MessageBoxKind::Question:
+            case MessageBoxKind::Warning:
                 questions << text;
                 return !answers.isEmpty() && answers.takeFirst() ? QMessageBox::Yes : QMessageBox::No;
             }

@@ -1,0 +1,116 @@
+// Records shown as they arrive: vehicle text messages in the feedback list,
+// the floating panel and toasts; parameter sets; swarm and command echoes.
+#include "frmmain.h"
+
+#include "frmlinestyle.h"
+#include "frmmainform.h"
+#include "groundstation.h"
+#include "messagebox.h"
+#include "robot.h"
+#include "toast.h"
+#include "transparentwidget.h"
+#include "uavparamui.h"
+
+#include <QListWidgetItem>
+
+namespace {
+
+constexpr int kFeedbackLines = 100;
+constexpr int kFeedbackPage = 2;
+constexpr uint8_t kControlModule = 1;
+
+const QString kToastStyle = QStringLiteral(
+    "QLabel{    color:#FFFFFF;    font:15px;    font-weight:500;    background-color:rgba(0,0,0,90);    padding:3px;    border-radius:5;}");
+
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+void frmMain::showTextInfo(int id, TextInfo info)
+{
+    QListWidget *list = ui->text_info_list;
+    while (list->count() >= kFeedbackLines)
+        delete list->takeItem(0);
+
+    const QString line = feedbackLine(id, info, registeredRobot(id) != nullptr);
+    const QColor color = textLevelColor(info.level);
+    auto *item = new QListWidgetItem(line);
+    item->setForeground(color);
+    list->addItem(item);
+    list->scrollToBottom();
+    messagePanel->addMessage(color, line);
+
+    if ((info.level == 2 || info.level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage)
+        ui->btnData->setStyleSheet(QStringLiteral("color:yellow;"));
+    // Every line stays in the list; a flood only thins out the toasts.
+    if (toastThrottle.allow(ToastThrottle::Clock::now())) {
+        auto *toast = new Toast(this, line, 6, 6, kToastStyle);
+        toast->showAnimation();
+    }
+}
+
+void frmMain::showParamSettings(int id, ParamSettings params)
+{
+    Robot *robot = registeredRobot(id);
+    if (!robot)
+        return;
+    // Kept in the vehicle whichever is current, so its pages are right once it is.
+    robot->setParamSettings(params);
+    if (!currentRobot || currentRobot->getId() != id)
+        return;
+
+    const QList<UAVParamUI *> pages = ui->toolBox_4->findChildren<UAVParamUI *>();
+    for (UAVParamUI *page : pages) {
+        if (page->module() == params.module) {
+            page->updateParamSettings(params);
+            break;
+        }
+    }
+    if (params.module == kControlModule) {
+        const GeoFence fence = geoFenceFromParams(params);
+        planeMap->setGeoFence(id, fence.topLeft, fence.bottomRight);
+    }
+}
+
+void frmMain::showSwarmCommand(SwarmCommand cmd)
+{
+    if (ui->tbtnMain4->isHidden())
+        return;
+    const SwarmEchoTexts texts = swarmEchoTexts(cmd, itemTexts(ui->swarm_location_source_comboBox),
+                                                itemTexts(ui->swarm_cmd_comboBox), itemTexts(ui->swarm_shape_comboBox));
+    ui->current_swarm_num_value->setText(texts.number);
+    ui->current_swarm_location_source_value->setText(texts.locationSource);
+    ui->current_swarm_CMD_value->setText(texts.command);
+    ui->current_swarm_position_value->setText(texts.position);
+    ui->current_swarm_size_value->setText(texts.size);
+    ui->current_swarm_shape_value->setText(texts.shape);
+}
+
+void frmMain::showUAVCommand(int id, UAVCommand cmd)
+{
+    if (!currentRobot)
+        return;
+    Robot *robot = registeredRobot(id);
+    if (!robot)
+        return;
+    const QPointF target = echoTargetPoint(cmd, robot->getUAVState());
+    planeMap->setTargetPoint(id, target.x(), target.y());
+    if (currentRobot->getId() != id)
+        return;
+    const QList<QPair<QLabel *, float>> references = {
+        {ui->label_x_ref, cmd.position_ref[0]}, {ui->label_y_ref, cmd.position_ref[1]}, {ui->label_z_ref, cmd.position_ref[2]},
+        {ui->label_vx_ref, cmd.velocity_ref[0]}, {ui->label_vy_ref, cmd.velocity_ref[1]}, {ui->label_vz_ref, cmd.velocity_ref[2]}};
+    for (const auto &reference : references)
+        reference.first->setText(QString::number(reference.second, 'f', 2));
+}
+
+bool frmMain::confirmWarning(const QString &text)
+{
+    return showWarningQuestion(text) == QMessageBox::Yes;
+}

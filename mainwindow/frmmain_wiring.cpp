@@ -1,0 +1,63 @@
+// Connections of the vehicle list, the feedback list and the refresh timers.
+#include "frmmain.h"
+
+#include "frmlinestyle.h"
+#include "frmmainform.h"
+#include "groundstation.h"
+#include "rcommunicationbridge.h"
+#include "robot.h"
+
+#include <QCheckBox>
+#include <QTimer>
+
+void frmMain::connectVehicleViews()
+{
+    connect(ui->btnAddRobot, SIGNAL(clicked()), this, SLOT(addRobotBtn()));
+    connect(ui->btnConfigRobot, SIGNAL(clicked()), this, SLOT(configRobotBtn()));
+    connect(ui->btnDeleteRobot, SIGNAL(clicked()), this, SLOT(deleteRobotBtn()));
+    connect(ui->btnReconnect, SIGNAL(clicked()), this, SLOT(reconnectBtn()));
+    connect(ui->btnDisconnect, SIGNAL(clicked()), this, SLOT(disconnectBtn()));
+    connect(ui->tableWidget_robot, SIGNAL(cellClicked(int,int)), this, SLOT(tabWidgetCurrentRobot(int,int)));
+    connect(ui->comboBox_robot, SIGNAL(currentIndexChanged(int)), this, SLOT(comboBoxRobotCurrentIndex(int)));
+
+    connect(ui->select_all_id_checkbox, &QCheckBox::clicked, this, [this](bool) {
+        const bool all = ui->select_all_id_checkbox->isChecked();
+        const QList<QCheckBox *> boxes = ui->tableWidget_robot->findChildren<QCheckBox *>();
+        for (QCheckBox *box : boxes)
+            if (box->isChecked() != all)
+                box->click();
+    });
+    connect(ui->auto_connect_checkBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (groundStation)
+            groundStation->autoConnect = on;
+    });
+    connect(ui->swarm_robot_comboBox_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { applySwarmRobotChoice(index); });
+    connect(ui->video_url_btn, &QPushButton::clicked, this, [this](bool) {
+        if (currentRobot)
+            currentRobot->setUrl(ui->video_url_lineEdit->text());
+    });
+    connect(ui->clear_textinfo_btn, SIGNAL(clicked()), ui->text_info_list, SLOT(clear()));
+
+    robotStateTimer = new QTimer(this);
+    connect(robotStateTimer, &QTimer::timeout, this, &frmMain::updateRobotState);
+    robotStateTimer->setInterval(300);
+    robotStateTimer->start();
+    robotDataTimer = new QTimer(this);
+    connect(robotDataTimer, &QTimer::timeout, this, [this] { refreshRobotData(); });
+    robotDataTimer->setInterval(1000);
+    robotDataTimer->start();
+    // The chart page starts its feed when first shown.
+    planeMapTimer = new QTimer(this);
+    connect(planeMapTimer, &QTimer::timeout, this, [this] { updatePlaneMapRobots(); });
+    planeMap->planeMapTimer = planeMapTimer;
+}
+
+void frmMain::connectReceivedViews()
+{
+    RCommunicationBridge *bridge = groundStation->receiver;
+    connect(bridge, &RCommunicationBridge::signalTextInfo, this, &frmMain::showTextInfo);
+    connect(bridge, &RCommunicationBridge::signalParamSettings, this, &frmMain::showParamSettings);
+    connect(bridge, &RCommunicationBridge::signalSwarmCommand, this, &frmMain::showSwarmCommand);
+    connect(bridge, &RCommunicationBridge::signalUAVCommand, this, &frmMain::showUAVCommand);
+}

@@ -1,0 +1,115 @@
+// The feedback list and the received-message views, fed through the window's
+// own show slots as the receive bridge calls them.
+#include "frmmain.h"
+#include "messagebox.h"
+#include "recordmetatypes.h"
+#include "toast.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+QString timeText(int32_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
+}
+} // namespace
+
+class TestPart2Feedback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { window = new frmMain; }
+    void cleanup() { delete window; }
+
+    void linesAreCappedAtOneHundred()
+    {
+        for (int i = 1; i <= 101; ++i)
+            send(3, TextInfo{1700000000, 0, "m" + std::to_string(i), ""});
+        auto *list = widget<QListWidget>("text_info_list");
+        QCOMPARE(list->count(), 100);
+        // Without a hub no sender is registered, and the line says so.
+        QCOMPARE(list->item(0)->text(), QStringLiteral("  [Node3(未注册) INFO ") + timeText(1700000000) + QStringLiteral("] m2"));
+        QVERIFY(list->item(99)->text().endsWith(QStringLiteral("] m101")));
+        widget<QAbstractButton>("clear_textinfo_btn")->click();
+        QCOMPARE(list->count(), 0);
+    }
+
+    void levelsColourAndHighlight_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("onFeedbackPage");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("info") << 0 << false << "INFO " << QColor(Qt::green) << false;
+        QTest::newRow("warn") << 1 << false << "WARN " << QColor(Qt::yellow) << false;
+        QTest::newRow("error") << 2 << false << "ERROR " << QColor(255, 127, 80) << true;
+        QTest::newRow("fatal") << 3 << false << "FATAL " << QColor(Qt::red) << true;
+        QTest::newRow("fatal seen") << 3 << true << "FATAL " << QColor(Qt::red) << false;
+        QTest::newRow("past the table") << 7 << false << "LEVEL7 " << QColor(255, 127, 80) << false;
+    }
+
+    void levelsColourAndHighlight()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, onFeedbackPage);
+        QFETCH(QString, name);
+        QFETCH(QColor, color);
+        QFETCH(bool, highlighted);
+        auto *dataButton = widget<QAbstractButton>("btnData");
+        const QString normal = dataButton->styleSheet();
+        if (onFeedbackPage)
+            dataButton->click();
+        send(1, TextInfo{1700000123, static_cast<uint8_t>(level), "状态", ""});
+        auto *item = widget<QListWidget>("text_info_list")->item(0);
+        QCOMPARE(item->text(), QStringLiteral("  [Node1(未注册) ") + name + timeText(1700000123) + QStringLiteral("] 状态"));
+        QCOMPARE(item->foreground().color(), color);
+        QCOMPARE(dataButton->styleSheet(), highlighted ? QStringLiteral("color:yellow;") : normal);
+        QCOMPARE(window->findChildren<Toast *>().size(), 1);
+    }
+
+    void floodThinsOutToasts()
+    {
+        for (int i = 0; i < 50; ++i)
+            send(1, TextInfo{1700000000, 2, "flood", ""});
+        QCOMPARE(widget<QListWidget>("text_info_list")->count(), 50);
+        const int toasts = window->findChildren<Toast *>().size();
+        QVERIFY(toasts >= 1);
+        QVERIFY2(toasts <= 3, qPrintable(QString::number(toasts)));
+    }
+
+    void swarmEchoOnlyOnceSwarmIsSetUp()
+    {
+        SwarmCommand cmd{};
+        cmd.swarm_num = 4;
+        cmd.swarm_cmd = 11;
+        cmd.formation_shape = 4;
+        cmd.leader_pos = {1, 2.5f, 3};
+        const QString before = widget<QLabel>("current_swarm_CMD_value")->text();
+        QVERIFY(QMetaObject::invokeMethod(window, "showSwarmCommand", Q_ARG(SwarmCommand, cmd)));
+        QCOMPARE(widget<QLabel>("current_swarm_CMD_value")->text(), before);
+        widget<QWidget>("tbtnMain4")->show();
+        QVERIFY(QMetaObject::invokeMethod(window, "showSwarmCommand", Q_ARG(SwarmCommand, cmd)));
+        QCOMPARE(widget<QLabel>("current_swarm_num_value")->text(), QStringLiteral("4"));
+        QCOMPARE(widget<QLabel>("current_swarm_CMD_value")->text(), QStringLiteral("follow"));
+        QCOMPARE(widget<QLabel>("current_swarm_shape_value")->text(), QStringLiteral("around_circle"));
+        QCOMPARE(widget<QLabel>("current_swarm_position_value")->text(), QStringLiteral("1.00,2.50,3.00"));
+    }
+
+private:
+    void send(int id, const TextInfo &info)
+    {
+        QVERIFY(QMetaObject::invokeMethod(window, "showTextInfo", Q_ARG(int, id), Q_ARG(TextInfo, info)));
+    }
+    template <class W> W *widget(const char *name) { return window->findChild<W *>(QString::fromLatin1(name)); }
+
+    frmMain *window = nullptr;
+};
+
+QTEST_MAIN(TestPart2Feedback)
+#include "tst_part2_feedback.moc"
