@@ -200,15 +200,21 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("changed");
         QTest::addColumn<QString>("address");
         const QString badName = QStringLiteral("名字不符合规范，请重新输入!!!");
-        QTest::newRow("new address") << "UAV2" << "127.0.0.2" << QString() << QList<int>{2} << "127.0.0.2";
-        QTest::newRow("rename to ugv2") << "ugv2" << "127.0.0.1" << QString() << QList<int>{-2} << "127.0.0.1";
-        QTest::newRow("UAVx") << "UAVx" << "127.0.0.1" << badName << QList<int>{2} << "127.0.0.1";
-        QTest::newRow("ABC1") << "ABC1" << "127.0.0.1" << badName << QList<int>{2} << "127.0.0.1";
-        QTest::newRow("three parts") << "UAV2" << "127.0.1" << QString() << QList<int>{2} << "127.0.0.1";
-        QTest::newRow("broadcast") << "UAV2" << "127.0.0.255" << QStringLiteral("IP地址不符合规范，请重新输入!!!") << QList<int>{2}
+        const QString refused = QStringLiteral("名字已经存在或者名字不符合规范，请重新输入!!!");
+        const QList<int> both{-5, 2};
+        QTest::newRow("new address") << "UAV2" << "127.0.0.2" << QString() << both << 2 << "127.0.0.2";
+        QTest::newRow("rename to ugv2") << "ugv2" << "127.0.0.3" << QString() << QList<int>{-5, -2} << -2 << "127.0.0.3";
+        QTest::newRow("UAVx") << "UAVx" << "127.0.0.1" << badName << both << 2 << "127.0.0.1";
+        QTest::newRow("ABC1") << "ABC1" << "127.0.0.1" << badName << both << 2 << "127.0.0.1";
+        QTest::newRow("three parts") << "UAV2" << "127.0.1" << QString() << both << 2 << "127.0.0.1";
+        QTest::newRow("broadcast") << "UAV2" << "127.0.0.255" << QStringLiteral("IP地址不符合规范，请重新输入!!!") << both << 2
                                    << "127.0.0.1";
+        // Refused names keep the vehicle that was to be renamed.
+        QTest::newRow("name taken") << "UGV5" << "127.0.0.1" << refused << both << 2 << "127.0.0.1";
+        QTest::newRow("number too big") << "UAV200" << "127.0.0.1" << refused << both << 2 << "127.0.0.1";
     }
 
     void modify()
@@ -217,10 +223,12 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(QString, error);
         QFETCH(QList<int>, keys);
+        QFETCH(int, changed);
         QFETCH(QString, address);
         Station station;
         BoxRecorder boxes;
         station.add(QStringLiteral("UAV2"), QStringLiteral("127.0.0.1"));
+        station.add(QStringLiteral("UGV5"), QStringLiteral("127.0.0.1"));
         station.clickRow(QStringLiteral("UAV2"));
         station.widget<QLineEdit>("lineEdit_name")->setText(name);
         station.widget<QLineEdit>("lineEdit_ip")->setText(ip);
@@ -228,10 +236,13 @@ private slots:
 
         QCOMPARE(boxes.texts(MessageBoxKind::Error), error.isEmpty() ? QStringList{} : QStringList{error});
         QCOMPARE(station.hub()->robots.keys(), keys);
-        QCOMPARE(station.hub()->robots.first()->getIp(), address);
-        QCOMPARE(station.table()->rowCount(), 1);
-        QCOMPARE(station.table()->item(0, 2)->text(), address);
-        QCOMPARE(station.table()->item(0, 1)->text(), station.hub()->robots.first()->getName());
+        Robot *robot = station.hub()->robots.value(changed);
+        QCOMPARE(robot->getIp(), address);
+        QCOMPARE(station.table()->rowCount(), 2);
+        QStringList rows;
+        for (int row = 0; row < 2; ++row)
+            rows << station.table()->item(row, 1)->text() + QLatin1Char('@') + station.table()->item(row, 2)->text();
+        QVERIFY2(rows.contains(robot->getName() + QLatin1Char('@') + address), qPrintable(rows.join(QLatin1Char(' '))));
     }
 
 private:
