@@ -14,6 +14,12 @@ private slots:
     {
         QVERIFY(home.isValid());
         qputenv("HOME", home.path().toLocal8Bit());
+        // The flood makes the hub and the video threads write diagnostics from
+        // several threads; they go straight to stderr, past the test logger.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                fprintf(stderr, "%s\n", qPrintable(text));
+        });
     }
 
     void deleteCurrentWhileStatesArrive()
