@@ -157,6 +157,30 @@ private slots:
         QVERIFY(feedback->item(0)->text().startsWith(QStringLiteral("  [Node9(未注册) INFO ")));
     }
 
+    void connectActsOnTickedRowsOnly()
+    {
+        VehiclePeer peer;
+        QVERIFY(peer.listen());
+        Station station;
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        station.add(QStringLiteral("UAV3"), QStringLiteral("127.0.0.1"));
+        for (int i = 0; i < 3; ++i)
+            station.tick(QStringLiteral("UAV3"));
+        station.button("btnReconnect")->click();
+        QTRY_COMPARE(receivedOf<ModeSelection>(peer).size(), 1);
+        QCOMPARE(receivedOf<ModeSelection>(peer)[0], qMakePair(3, linkSelection(1, 3, 0)));
+        QCOMPARE(station.comboItems(), QStringList{QStringLiteral("UAV3")});
+
+        // Select all, then clear all: nothing is ticked any more.
+        station.button("select_all_id_checkbox")->click();
+        station.button("select_all_id_checkbox")->click();
+        station.button("btnReconnect")->click();
+        station.button("btnDisconnect")->click();
+        QTest::qWait(300);
+        QCOMPARE(receivedOf<ModeSelection>(peer).size(), 1);
+        QCOMPARE(station.comboItems(), QStringList{QStringLiteral("UAV3")});
+    }
+
     void commandControlAsksFirst_data()
     {
         QTest::addColumn<QString>("button");
