@@ -1,0 +1,662 @@
+// The command panels of the main window, end to end: fields typed and a
+// button pressed on the real window, the records decoded by a vehicle peer
+// listening on 127.0.0.1, the target packets read on 127.0.0.1:12346.
+#include "frmmain.h"
+
+#include "autoload1.h"
+#include "frmmainform.h"
+#include "frmmapbaidu.h"
+#include "groundstation.h"
+#include "imagewidget.h"
+#include "messagebox.h"
+#include "matlabdataformat.h"
+#include "robot.h"
+#include "uav.h"
+#include "vehiclepeer.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDataStream>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <functional>
+#include <variant>
+
+namespace {
+
+using AnyRecord = std::variant<UAVCommand, UGVCommand, ParamSettings, ModeSelection, GimbalService, GimbalParamSet,
+                               SwarmCommand, WindowPosition, GimbalControl>;
+using Sent = QPair<int, AnyRecord>;  // vehicle key, record
+using Setup = std::function<void(frmMainForm *ui, frmMain &window)>;
+
+constexpr int kUAV1 = 1;
+constexpr int kUGV1 = -1;
+constexpr uint8_t kMarkerMode = 99;
+
+// Answers every box the window opens and remembers it.
+class Boxes
+{
+public:
+    Boxes()
+    {
+        previous = setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
+            shown.append({kind, text});
+            return answer;
+        });
+    }
+    ~Boxes() { setMessageBoxHook(previous); }
+    QStringList texts(MessageBoxKind kind) const
+    {
+        QStringList out;
+        for (const auto &box : shown)
+            if (box.first == kind)
+                out << box.second;
+        return out;
+    }
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QList<QPair<MessageBoxKind, QString>> shown;
+
+private:
+    MessageBoxHook previous;
+};
+
+bool isMarker(const ReceivedFrame &frame)
+{
+    ModeSelection selection;
+    return frame.as(selection) && selection.mode == kMarkerMode;
+}
+
+AnyRecord decode(const ReceivedFrame &frame)
+{
+    UAVCommand uav;
+    UGVCommand ugv;
+    ParamSettings params;
+    ModeSelection selection;
+    GimbalService service;
+    GimbalParamSet param;
+    SwarmCommand swarm;
+    WindowPosition position;
+    GimbalControl gimbal;
+    if (frame.as(uav)) return uav;
+    if (frame.as(ugv)) return ugv;
+    if (frame.as(params)) return params;
+    if (frame.as(selection)) return selection;
+    if (frame.as(service)) return service;
+    if (frame.as(param)) return param;
+    if (frame.as(swarm)) return swarm;
+    if (frame.as(position)) return position;
+    if (frame.as(gimbal)) return gimbal;
+    return AnyRecord{};
+}
+
+UAVCommand move(int mode)
+{
+    UAVCommand c{};
+    c.Agent_CMD = 4;
+    c.Move_mode = static_cast<uint8_t>(mode);
+    return c;
+}
+
+ModeSelection selection(uint8_t mode, std::vector<uint8_t> ids, uint8_t flag, std::string command = {})
+{
+    ModeSelection s{};
+    s.mode = mode;
+    s.robot_ids = std::move(ids);
+    s.flag = flag;
+    s.shell_command = std::move(command);
+    return s;
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+}
+
+// Little-endian, written out here rather than taken from the station's sender.
+QByteArray targetPacket(quint8 kind, quint32 first, const QVector<float> &values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << quint8(0xFB) << quint8(0xFD) << kind << quint8(0xFF) << first << quint32(values.size() * 4);
+    for (float v : values)
+        out << v;
+    return bytes;
+}
+
+// Frames of different vehicles travel on different connections: order them
+// by vehicle, keeping each vehicle's own order.
+QList<Sent> byKey(QList<Sent> sent)
+{
+    std::stable_sort(sent.begin(), sent.end(), [](const Sent &a, const Sent &b) { return a.first < b.first; });
+    return sent;
+}
+
+} // namespace
+
+class TestPart3 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void panelButtons();
+    void commandIdContinuesAfterTheEcho();
+    void targetPackets();
+    void swarmSwitchOnAndFormation_data();
+    void swarmSwitchOnAndFormation();
+    void swarmMismatchLeavesSwarmOff();
+    void recordingStopsWhereItStarted();
+    void mapPointFillsLatLonMode();
+
+private:
+    Robot *robot(int key) { return window->groundStation->robots.value(key); }
+    void setCurrent(int key) { window->currentRobot = key ? robot(key) : nullptr; }
+    void click(const QString &name)
+    {
+        auto *button = window->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+    // Everything sent so far has arrived once a marker sent after it to
+    // every vehicle has; returns what arrived, markers left out.
+    QList<Sent> settle();
+    void registerVehicles(const QStringList &names);
+
+    QTemporaryDir home;
+    VehiclePeer *peer = nullptr;
+    frmMain *window = nullptr;
+};
+
+void TestPart3::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+}
+
+void TestPart3::init()
+{
+    peer = new VehiclePeer;
+    QVERIFY(peer->listen());
+    window = new frmMain;
+    static char name[] = "tst_part3_panels";
+    static char *argv[] = {name, nullptr};
+    window->setupCommunication(1, argv);
+    window->groundStation->signalTimer->stop();
+}
+
+void TestPart3::cleanup()
+{
+    delete window;
+    window = nullptr;
+    delete peer;
+    peer = nullptr;
+}
+
+void TestPart3::registerVehicles(const QStringList &names)
+{
+    for (const QString &name : names) {
+        QVERIFY(window->groundStation->addRobot(name, QStringLiteral("127.0.0.1"), 0));
+        // A connected vehicle is listed in the vehicle combo box.
+        window->ui->comboBox_robot->addItem(name);
+    }
+}
+
+QList<Sent> TestPart3::settle()
+{
+    ModeSelection marker{};
+    marker.mode = kMarkerMode;
+    const QList<int> keys = window->groundStation->robots.keys();
+    for (int key : keys)
+        window->groundStation->sendModeSelection(marker, key);
+    const auto markers = [this] {
+        int n = 0;
+        for (const ReceivedFrame &f : qAsConst(peer->received))
+            n += isMarker(f);
+        return n;
+    };
+    if (!QTest::qWaitFor([&] { return markers() == keys.size(); }, 10000))
+        qWarning() << "markers missing";
+    QList<Sent> out;
+    for (const ReceivedFrame &f : qAsConst(peer->received))
+        if (!isMarker(f))
+            out.append({f.key, decode(f)});
+    peer->received.clear();
+    return out;
+}
+
+void TestPart3::panelButtons()
+{
+    registerVehicles({"UAV1", "UGV1"});
+    const auto ugvFields = [](float x, float y, float yaw, float vx, float vy, float w, uint8_t mode) {
+        UGVCommand c{};
+        c.mode = mode;
+        c.position_ref = {x, y};
+        c.yaw_ref = yaw;
+        c.linear_vel = {vx, vy};
+        c.angular_vel = w;
+        return c;
+    };
+    const float ninetyDegrees = float(90 / 57.29577951308232);
+
+    struct Case {
+        const char *name;
+        int current;
+        Setup typed;
+        QString button;
+        QList<Sent> expected;
+        bool refused = false;  // an information box explains why nothing went out
+    };
+    QList<Case> cases;
+
+    // Single-vehicle UAV panel.
+    {
+        UAVCommand c = move(0);
+        c.position_ref = {1, 2, 3};
+        c.yaw_ref = ninetyDegrees;
+        cases.append({"XYZ_POS", kUAV1, [](frmMainForm *ui, frmMain &) {
+                          type(ui->lineEdit_value1, "1"), type(ui->lineEdit_value2, "2"), type(ui->lineEdit_value3, "3");
+                          type(ui->lineEdit_value5, "90");
+                      }, "pushButton_send", {{kUAV1, c}}});
+    }
+    {
+        UAVCommand c = move(1);
+        c.velocity_ref = {0.5f, -0.5f, 0};
+        c.position_ref = {0, 0, 2};
+        cases.append({"XY_VEL_Z_POS", kUAV1, [](frmMainForm *ui, frmMain &) {
+                          ui->comboBox_mode->setCurrentIndex(1);
+                          type(ui->lineEdit_value1, "0.5"), type(ui->lineEdit_value2, "-0.5"), type(ui->lineEdit_value3, "2");
+                          type(ui->lineEdit_value5, "0");
+                      }, "pushButton_send", {{kUAV1, c}}});
+    }
+    {
+        UAVCommand c = move(7);
+        c.att_ref = {0.1f, 0.2f, 0.3f, 0.9f};
+        cases.append({"XYZ_ATT", kUAV1, [](frmMainForm *ui, frmMain &) {
+                          ui->comboBox_mode->setCurrentIndex(7);
+                          type(ui->lineEdit_value1, "0.1"), type(ui->lineEdit_value2, "0.2"), type(ui->lineEdit_value3, "0.3");
+                          type(ui->lineEdit_value4, "0.9"), type(ui->lineEdit_value5, "0");
+                      }, "pushButton_send", {{kUAV1, c}}});
+    }
+    {
+        UAVCommand c = move(8);
+        c.latitude = 30.1234567;  // kept as a double, not narrowed to float
+        c.longitude = 113.5;
+        c.altitude = 20;
+        cases.append({"LAT_LON_ALT", kUAV1, [](frmMainForm *ui, frmMain &) {
+                          ui->comboBox_mode->setCurrentIndex(8);
+                          type(ui->lineEdit_value1, "30.1234567"), type(ui->lineEdit_value2, "113.5");
+                          type(ui->lineEdit_value3, "20"), type(ui->lineEdit_value5, "0");
+                      }, "pushButton_send", {{kUAV1, c}}});
+    }
+    {
+        ParamSettings p{};
+        p.module = 1;
+        p.params = {{1, "/communication_bridge/trajectory_mode", "1"},
+                    {1, "/communication_bridge/trajectory_time", "20"},
+                    {6, "/communication_bridge/trajectory_flag", "true"}};
+        cases.append({"TRAJECTORY", kUAV1, [](frmMainForm *ui, frmMain &) {
+                          ui->comboBox_mode->setCurrentIndex(6);
+                          ui->trajectory_com->setCurrentIndex(1);
+                          type(ui->lineEdit_value1, "20"), type(ui->lineEdit_value5, "0");
+                      }, "pushButton_send", {{kUAV1, p}}});
+    }
+    cases.append({"empty shown field is refused", kUAV1, [](frmMainForm *ui, frmMain &) {
+                      type(ui->lineEdit_value1, "1"), type(ui->lineEdit_value2, ""), type(ui->lineEdit_value3, "3");
+                      type(ui->lineEdit_value5, "0");
+                  }, "pushButton_send", {}, true});
+    cases.append({"move to a UGV is refused", kUGV1, [](frmMainForm *ui, frmMain &) {
+                      type(ui->lineEdit_value1, "1"), type(ui->lineEdit_value2, "2"), type(ui->lineEdit_value3, "3");
+                      type(ui->lineEdit_value5, "0");
+                  }, "pushButton_send", {}, true});
+    const struct {
+        const char *name;
+        const char *button;
+        uint8_t agent;
+    } agents[] = {{"hover here", "uav_control_Btn1", 2}, {"hover at start", "uav_control_Btn2", 1}, {"land", "uav_control_Btn3", 3}};
+    for (const auto &a : agents) {
+        UAVCommand c{};
+        c.Agent_CMD = a.agent;
+        cases.append({a.name, kUAV1, {}, a.button, {{kUAV1, c}}});
+    }
+    cases.append({"agent to a UGV is refused", kUGV1, {}, "uav_control_Btn3", {}, true});
+    for (uint8_t hold : {1, 2}) {
+        QList<Sent> copies;
+        for (uint32_t id = 0; id < 10; ++id) {
+            UAVCommand c{};
+            c.Agent_CMD = 2;
+            c.Hold_Mode = hold;
+            c.Command_ID = id;
+            copies.append({kUAV1, c});
+        }
+        cases.append({hold == 1 ? "absolute hold, ten numbered copies" : "leave hold, ten numbered copies", kUAV1, {},
+                      hold == 1 ? "abs_hold_toolBtn" : "exit_abs_hold_toolButton", copies});
+    }
+    cases.append({"hold to a UGV is refused", kUGV1, {}, "abs_hold_toolBtn", {}, true});
+
+    // Single-vehicle UGV panel.
+    cases.append({"UGV Direct_Control_BODY", kUGV1, [](frmMainForm *ui, frmMain &) {
+                      ui->comboBox_ugv_mode->setCurrentText("Direct_Control_BODY");
+                      type(ui->lineEdit_ugv_linear_vel_vx, "1"), type(ui->lineEdit_ugv_linear_vel_vy, "-2");
+                      type(ui->lineEdit_ugv_angular_vel, "0.5");
+                  }, "pushButton_ugv_send", {{kUGV1, ugvFields(0, 0, 0, 1, -2, 0.5f, 1)}}});
+    cases.append({"UGV Point_Control", kUGV1, [](frmMainForm *ui, frmMain &) {
+                      ui->comboBox_ugv_mode->setCurrentText("Point_Control");
+                      type(ui->lineEdit_ugv_position_ref_x, "4"), type(ui->lineEdit_ugv_position_ref_y, "5");
+                      type(ui->lineEdit_ugv_yaw_ref, "90");
+                  }, "pushButton_ugv_send", {{kUGV1, ugvFields(4, 5, ninetyDegrees, 0, 0, 0, 3)}}});
+    cases.append({"UGV missing field is refused", kUGV1, [](frmMainForm *ui, frmMain &) {
+                      ui->comboBox_ugv_mode->setCurrentText("Point_Control");
+                      type(ui->lineEdit_ugv_position_ref_x, "4"), type(ui->lineEdit_ugv_yaw_ref, "0");
+                  }, "pushButton_ugv_send", {}, true});
+    cases.append({"UGV stop", kUGV1, {}, "ugv_control_hold", {{kUGV1, ugvFields(0, 0, 0, 0, 0, 0, 0)}}});
+    cases.append({"UGV test drive", kUGV1, {}, "ugv_control_test", {{kUGV1, ugvFields(0, 0, 0, 0, 0, 0, 5)}}});
+    cases.append({"UGV stop to a UAV is refused", kUAV1, {}, "ugv_control_hold", {}, true});
+
+    // Mode panels.
+    cases.append({"landing on", kUAV1, {}, "autonomous_landing_ok_btn", {{kUAV1, selection(4, {1}, 0)}}});
+    cases.append({"landing off", kUAV1, {}, "autonomous_landing_close_btn", {{kUAV1, selection(4, {1}, 1)}}});
+    cases.append({"tracking on", kUAV1, {}, "object_tracking_ok_btn", {{kUAV1, selection(5, {1}, 0)}}});
+    cases.append({"tracking off", kUAV1, {}, "object_tracking_close_btn", {{kUAV1, selection(5, {1}, 1)}}});
+    cases.append({"landing to a UGV is refused", kUGV1, {}, "autonomous_landing_ok_btn", {}, true});
+    cases.append({"reboot all", 0, {}, "btnRebootNX",
+                  {{kUGV1, selection(9, {255}, 1)}, {kUAV1, selection(9, {1}, 1)}}});
+    cases.append({"shutdown all", 0, {}, "btnExitNX",
+                  {{kUGV1, selection(10, {255}, 1)}, {kUAV1, selection(10, {1}, 1)}}});
+    const struct {
+        const char *button;
+        const char *launch;
+    } demos[] = {{"takeoff_land_btn", "takeoff_land"},
+                 {"enu_xyz_pos_control_btn", "enu_xyz_pos_control"},
+                 {"body_xyz_pos_control_btn", "body_xyz_pos_control"},
+                 {"global_pos_control_btn", "global_pos_control"},
+                 {"circular_trajectory_control_btn", "circular_trajectory_control"}};
+    for (const auto &d : demos)
+        cases.append({d.button, kUAV1, {}, d.button,
+                      {{kUAV1, selection(8, {1}, 0,
+                                         std::string("gnome-terminal -- roslaunch corvanthel_demo ") + d.launch + ".launch")}}});
+    cases.append({"stop-all demo", kUAV1, {}, "close_btn",
+                  {{kUAV1, selection(8, {1}, 0,
+                                     "gnome-terminal -- rosnode kill `rosnode list | grep -v /communication_bridge | grep -v "
+                                     "/rosout | grep -v /uav_control_main_1 | grep -v /joy_node | grep -v /uav1/mavros | grep "
+                                     "-v /gazebo |  grep -v /gazebo_gui`")}}});
+
+    // Gimbal panel: ticking sends enable true.
+    const struct {
+        const char *box;
+        uint8_t service;
+    } services[] = {{"search_checkBox", 1}, {"record_video_checkBox", 2}, {"track_mode_checkBox", 3}};
+    for (const auto &s : services)
+        cases.append({s.box, kUAV1, {}, s.box, {{kUAV1, GimbalService{s.service, true}}}});
+    cases.append({"gimbal parameter", kUAV1, [](frmMainForm *ui, frmMain &) {
+                      ui->comboBox_3->setCurrentText("my_param");
+                      type(ui->param_set_text, "1e2");
+                  }, "param_set_button", {{kUAV1, GimbalParamSet{"my_param", 100}}}});
+    cases.append({"gimbal service to a UGV is refused", kUGV1, {}, "track_mode_checkBox", {}, true});
+
+    // User command buttons.
+    const auto userButton = [](const QString &command, int mode) {
+        return [command, mode](frmMainForm *ui, frmMain &window) {
+            ui->add_btn->click();
+            auto *form = window.findChildren<AutoLoad1 *>().last();
+            form->setConfig(QStringLiteral("userbtn"), command, true, mode);
+            form->button()->setObjectName(QStringLiteral("userbtn"));
+        };
+    };
+    cases.append({"user command to the current vehicle", kUAV1, userButton("bash start.sh", 0), "userbtn",
+                  {{kUAV1, selection(8, {1}, 0, "'bash start.sh'")}}});
+    cases.append({"user command to every vehicle", kUAV1, userButton("roslaunch pkg demo.launch", 1), "userbtn",
+                  {{kUGV1, selection(8, {255}, 0, "gnome-terminal -- roslaunch pkg demo.launch")},
+                   {kUAV1, selection(8, {1}, 0, "gnome-terminal -- roslaunch pkg demo.launch")}}});
+
+    for (const Case &c : qAsConst(cases)) {
+        qInfo() << "case:" << c.name;
+        Boxes boxes;
+        for (Robot *r : qAsConst(window->groundStation->robots))
+            r->commandId = 0;
+        setCurrent(c.current);
+        window->ui->comboBox_mode->setCurrentIndex(0);
+        for (QLineEdit *edit : {window->ui->lineEdit_value1, window->ui->lineEdit_value2, window->ui->lineEdit_value3,
+                                window->ui->lineEdit_value4, window->ui->lineEdit_value5})
+            edit->clear();
+        if (c.typed)
+            c.typed(window->ui, *window);
+        click(c.button);
+        const QList<Sent> sent = settle();
+        QCOMPARE(boxes.texts(MessageBoxKind::Information).isEmpty(), !c.refused);
+        for (int key : {kUGV1, kUAV1}) {
+            QList<Sent> got, want;
+            for (const Sent &s : sent)
+                if (s.first == key) got << s;
+            for (const Sent &s : c.expected)
+                if (s.first == key) want << s;
+            QCOMPARE(got.size(), want.size());
+            for (int i = 0; i < got.size(); ++i)
+                QVERIFY2(got[i].second == want[i].second, c.name);
+        }
+        // The gimbal boxes keep their state; clear them for the next case.
+        for (const auto &s : services) {
+            auto *box = window->findChild<QCheckBox *>(s.box);
+            const QSignalBlocker block(box);
+            box->setChecked(false);
+        }
+        delete window->findChild<QAbstractButton *>(QStringLiteral("userbtn"));
+    }
+}
+
+void TestPart3::commandIdContinuesAfterTheEcho()
+{
+    registerVehicles({"UAV1"});
+    setCurrent(kUAV1);
+    auto ids = [this] {
+        QList<uint32_t> out;
+        for (const Sent &s : settle())
+            out << std::get<UAVCommand>(s.second).Command_ID;
+        return out;
+    };
+    UAVCommand echo{};
+    echo.Agent_CMD = 4;
+    echo.Command_ID = 500;
+    robot(kUAV1)->setUAVCommand(echo);
+    click("uav_control_Btn1");
+    click("uav_control_Btn1");
+    QCOMPARE(ids(), (QList<uint32_t>{501, 502}));
+
+    // An older echo changes nothing.
+    echo.Command_ID = 7;
+    robot(kUAV1)->setUAVCommand(echo);
+    click("uav_control_Btn1");
+    QCOMPARE(ids(), (QList<uint32_t>{503}));
+}
+
+void TestPart3::targetPackets()
+{
+    registerVehicles({"UAV1"});
+    setCurrent(kUAV1);
+    QUdpSocket vehicle;
+    QVERIFY(vehicle.bind(QHostAddress::LocalHost, 12346));
+    const auto nextDatagram = [&vehicle]() -> QByteArray {
+        if (!vehicle.hasPendingDatagrams() && !vehicle.waitForReadyRead(5000))
+            return {};
+        return vehicle.receiveDatagram().data();
+    };
+
+    WindowPosition point{};
+    point.mode = 2;
+    point.x = 320;
+    point.y = 240;
+    point.point_x = 640;
+    point.point_y = 480;
+    point.track_id = -1;
+    point.extra_text_a = "dropped";
+    emit window->imageWidget->sendWindowPosition(point);
+    QCOMPARE(nextDatagram(), targetPacket(1, 1, {0.5f, 0.5f}));
+
+    point.track_id = -2;  // cancels the target
+    emit window->imageWidget->sendWindowPosition(point);
+    QCOMPARE(nextDatagram(), targetPacket(1, 1, {-1.f, -1.f}));
+
+    WindowPosition box{};
+    box.mode = 1;
+    box.x = 100;
+    box.y = 50;
+    box.width = 40;
+    box.height = 20;
+    emit window->imageWidget->sendWindowPosition(box);
+    QCOMPARE(nextDatagram(), targetPacket(2, 0, {100.f, 50.f, 120.f, 60.f}));
+
+    WindowPosition detection{};
+    detection.mode = 3;
+    detection.track_id = 4;
+    emit window->imageWidget->sendWindowPosition(detection);
+
+    // Every pick also goes out as the record, without its private text.
+    const QList<Sent> sent = settle();
+    QCOMPARE(sent.size(), 4);
+    WindowPosition first = point;
+    first.track_id = -1;
+    first.extra_text_a.clear();
+    QVERIFY(std::get<WindowPosition>(sent[0].second) == first);
+    QVERIFY(std::get<WindowPosition>(sent[3].second) == detection);
+    QVERIFY(!vehicle.hasPendingDatagrams());
+}
+
+void TestPart3::swarmSwitchOnAndFormation_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("allocation accepted") << true;
+    QTest::newRow("allocation declined") << false;
+}
+
+void TestPart3::swarmSwitchOnAndFormation()
+{
+    QFETCH(bool, accept);
+    registerVehicles({"UAV1", "UAV2", "UAV3"});
+    // Placed in reverse, so the allocation proposes a new assignment and asks.
+    for (int k = 1; k <= 3; ++k) {
+        UAVState s{};
+        s.uav_id = uint8_t(k);
+        s.position = {0, float(3 - k), 1.5f};
+        window->groundStation->slotUavState(s);
+    }
+    setCurrent(0);  // swarm sends address the members whoever is current
+    click("tbtnConfig3");
+    const QList<QCheckBox *> members = window->ui->page_swarm->findChildren<QCheckBox *>();
+    QCOMPARE(members.size(), 3);
+    for (QCheckBox *box : members)
+        box->setChecked(true);
+    window->ui->swarm_num_lineEdit->setText("3");
+    click("swarm_mode2_btn");
+
+    Boxes boxes;
+    click("swarm_settings_ok_btn");
+    QList<Sent> sent = byKey(settle());
+    QCOMPARE(sent.size(), 3);
+    ModeSelection on = selection(3, {1, 2, 3}, 0);
+    on.swarm_num = 3;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sent[i].first, i + 1);
+        QVERIFY(std::get<ModeSelection>(sent[i].second) == on);
+    }
+    QVERIFY(!window->ui->swarm_settings_ok_btn->isEnabled());
+    QVERIFY(window->ui->swarm_settings_close_btn->isEnabled());
+    QCOMPARE(window->ui->swarm_cmd_comboBox->count(), 7);
+    QCOMPARE(window->ui->swarm_cmd_comboBox->currentText(), QStringLiteral("init"));
+    QCOMPARE(window->groundStation->swarmRobots, (QList<int>{1, 2, 3}));
+
+    boxes.answer = accept ? QMessageBox::Yes : QMessageBox::No;
+    window->ui->swarm_cmd_comboBox->setCurrentText("formation");
+    window->ui->swarm_location_source_comboBox->setCurrentIndex(0);
+    window->ui->swarm_shape_comboBox->setCurrentIndex(0);
+    window->ui->swarm_size_text->setText("1");
+    window->ui->x_text->setText("0"), window->ui->y_text->setText("0"), window->ui->z_text->setText("1");
+    window->ui->dynamic_allocation_check->setChecked(true);
+    click("send_swarm_command_btn");
+    QCOMPARE(boxes.texts(MessageBoxKind::Question).size(), 1);
+    sent = byKey(settle());
+    if (!accept) {
+        QVERIFY(sent.isEmpty());
+        QVERIFY(window->ui->dynamic_allocation_check->isChecked());
+        return;
+    }
+    QCOMPARE(sent.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto &cmd = std::get<SwarmCommand>(sent[i].second);
+        QCOMPARE(sent[i].first, i + 1);
+        QCOMPARE(int(cmd.swarm_cmd), 5);
+        QCOMPARE(int(cmd.swarm_num), 3);
+        QCOMPARE(cmd.formation_points.size(), size_t(3));
+        QCOMPARE(cmd.source, std::string("CorvanthelGroundStation"));
+    }
+    // The accepted assignment is kept for the next formation.
+    QVERIFY(!window->ui->dynamic_allocation_check->isChecked());
+
+    // Land-all goes to every member whatever the command combo shows.
+    click("stop_swarm_command_btn");
+    sent = settle();
+    QCOMPARE(sent.size(), 3);
+    for (const Sent &s : sent)
+        QCOMPARE(int(std::get<SwarmCommand>(s.second).swarm_cmd), 4);
+}
+
+void TestPart3::swarmMismatchLeavesSwarmOff()
+{
+    registerVehicles({"UAV1", "UAV2"});
+    click("tbtnConfig3");
+    for (QCheckBox *box : window->ui->page_swarm->findChildren<QCheckBox *>())
+        box->setChecked(true);
+    window->ui->swarm_num_lineEdit->setText("3");
+    Boxes boxes;
+    click("swarm_settings_ok_btn");
+    QCOMPARE(boxes.texts(MessageBoxKind::Information), QStringList{QStringLiteral("集群数量与选择的飞机数量不匹配")});
+    QVERIFY(window->ui->swarm_settings_ok_btn->isEnabled());
+    QVERIFY(window->ui->swarm_num_lineEdit->isEnabled());
+    QVERIFY(window->groundStation->swarmRobots.isEmpty());
+    QVERIFY(settle().isEmpty());
+
+    // A swarm command without a swarm says so instead of vanishing.
+    click("stop_swarm_command_btn");
+    QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 2);
+}
+
+void TestPart3::recordingStopsWhereItStarted()
+{
+    registerVehicles({"UAV1", "UAV2", "UGV1"});
+    const auto recording = [this](int key) { return static_cast<UAV *>(robot(key))->stateDataWriter->isRecording(); };
+    Boxes boxes;
+    setCurrent(kUGV1);
+    click("matlab_format_start_btn");
+    QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
+    QVERIFY(window->ui->matlab_format_start_btn->isEnabled());
+
+    setCurrent(1);
+    click("matlab_format_start_btn");
+    QVERIFY(recording(1));
+    QVERIFY(!window->ui->matlab_format_start_btn->isEnabled());
+    QVERIFY(window->ui->matlab_format_stop_btn->isEnabled());
+    setCurrent(2);
+    click("matlab_format_stop_btn");
+    QVERIFY(!recording(1));
+    QVERIFY(!recording(2));
+    QVERIFY(window->ui->matlab_format_start_btn->isEnabled());
+    QVERIFY(!window->ui->matlab_format_stop_btn->isEnabled());
+}
+
+void TestPart3::mapPointFillsLatLonMode()
+{
+    window->ui->comboBox_mode->setCurrentIndex(0);
+    emit window->webMap->mapLonAndLat(QPointF(113.5, 22.25));
+    QVERIFY(window->ui->lineEdit_value1->text().isEmpty());
+    window->ui->comboBox_mode->setCurrentIndex(8);
+    emit window->webMap->mapLonAndLat(QPointF(113.5, 22.25));
+    QCOMPARE(window->ui->lineEdit_value1->text(), QStringLiteral("22.25000000"));
+    QCOMPARE(window->ui->lineEdit_value2->text(), QStringLiteral("113.50000000"));
+}
+
+QTEST_MAIN(TestPart3)
+#include "tst_part3_panels.moc"
