@@ -7,7 +7,9 @@
 #include "frmmainform.h"
 #include "frmmapbaidu.h"
 #include "groundstation.h"
+#include "frmlinestyle.h"
 #include "imagewidget.h"
+#include "joystick.h"
 #include "messagebox.h"
 #include "matlabdataformat.h"
 #include "robot.h"
@@ -17,6 +19,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDataStream>
+#include <QKeyEvent>
+#include <QTableWidget>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +38,7 @@ using Setup = std::function<void(frmMainForm *ui, frmMain &window)>;
 
 constexpr int kUAV1 = 1;
 constexpr int kUGV1 = -1;
+constexpr int kUAV2 = 2;
 constexpr uint8_t kMarkerMode = 99;
 
 // Answers every box the window opens and remembers it.
@@ -153,6 +158,11 @@ private slots:
     void swarmMismatchLeavesSwarmOff();
     void recordingStopsWhereItStarted();
     void mapPointFillsLatLonMode();
+    void selectionModeDecidesWhetherTheWindowMoves();
+    void joystickLimitsReachBothJoysticks();
+    void arrivalSettingsReachTheChart();
+    void keysReachTheJoystickOnlyWhenShown();
+    void startStateOfTheFields();
 
 private:
     Robot *robot(int key) { return window->groundStation->robots.value(key); }
@@ -232,7 +242,7 @@ QList<Sent> TestPart3::settle()
 
 void TestPart3::panelButtons()
 {
-    registerVehicles({"UAV1", "UGV1"});
+    registerVehicles({"UAV1", "UAV2", "UGV1"});
     const auto ugvFields = [](float x, float y, float yaw, float vx, float vy, float w, uint8_t mode) {
         UGVCommand c{};
         c.mode = mode;
@@ -251,6 +261,8 @@ void TestPart3::panelButtons()
         QString button;
         QList<Sent> expected;
         bool refused = false;  // an information box explains why nothing went out
+        QStringList asks = {};  // names the question before the send must carry; empty: no question
+        QMessageBox::StandardButton answer = QMessageBox::Yes;
     };
     QList<Case> cases;
 
@@ -365,9 +377,18 @@ void TestPart3::panelButtons()
     cases.append({"tracking off", kUAV1, {}, "object_tracking_close_btn", {{kUAV1, selection(5, {1}, 1)}}});
     cases.append({"landing to a UGV is refused", kUGV1, {}, "autonomous_landing_ok_btn", {}, true});
     cases.append({"reboot all", 0, {}, "btnRebootNX",
-                  {{kUGV1, selection(9, {255}, 1)}, {kUAV1, selection(9, {1}, 1)}}});
-    cases.append({"shutdown all", 0, {}, "btnExitNX",
-                  {{kUGV1, selection(10, {255}, 1)}, {kUAV1, selection(10, {1}, 1)}}});
+                  {{kUGV1, selection(9, {255}, 1)}, {kUAV1, selection(9, {1}, 1)}, {kUAV2, selection(9, {2}, 1)}},
+                  false, {"UGV1", "UAV1", "UAV2"}});
+    cases.append({"shutdown all", kUAV1, {}, "btnExitNX",
+                  {{kUGV1, selection(10, {255}, 1)}, {kUAV1, selection(10, {1}, 1)}, {kUAV2, selection(10, {2}, 1)}},
+                  false, {"UGV1", "UAV1", "UAV2"}});
+    cases.append({"shutdown declined", kUAV1, {}, "btnExitNX", {}, false, {"UGV1", "UAV1"}, QMessageBox::No});
+    cases.append({"reboot the selected row only", kUAV1, [](frmMainForm *ui, frmMain &) {
+                      ui->tableWidget_robot->setRowCount(2);
+                      ui->tableWidget_robot->setItem(1, 1, new QTableWidgetItem("UGV1"));
+                      ui->tableWidget_robot->setCurrentCell(1, 1);
+                      ui->btnConfigRobot->setEnabled(true);
+                  }, "btnRebootNX", {{kUGV1, selection(9, {255}, 1)}}, false, {"UGV1"}});
     const struct {
         const char *button;
         const char *launch;
@@ -384,6 +405,11 @@ void TestPart3::panelButtons()
                   {{kUAV1, selection(8, {1}, 0,
                                      "gnome-terminal -- rosnode kill `rosnode list | grep -v /communication_bridge | grep -v "
                                      "/rosout | grep -v /uav_control_main_1 | grep -v /joy_node | grep -v /uav1/mavros | grep "
+                                     "-v /gazebo |  grep -v /gazebo_gui`")}}});
+    cases.append({"stop-all demo names UAV2's own nodes", kUAV2, {}, "close_btn",
+                  {{kUAV2, selection(8, {2}, 0,
+                                     "gnome-terminal -- rosnode kill `rosnode list | grep -v /communication_bridge | grep -v "
+                                     "/rosout | grep -v /uav_control_main_2 | grep -v /joy_node | grep -v /uav2/mavros | grep "
                                      "-v /gazebo |  grep -v /gazebo_gui`")}}});
 
     // Gimbal panel: ticking sends enable true.
@@ -412,11 +438,16 @@ void TestPart3::panelButtons()
                   {{kUAV1, selection(8, {1}, 0, "'bash start.sh'")}}});
     cases.append({"user command to every vehicle", kUAV1, userButton("roslaunch pkg demo.launch", 1), "userbtn",
                   {{kUGV1, selection(8, {255}, 0, "gnome-terminal -- roslaunch pkg demo.launch")},
-                   {kUAV1, selection(8, {1}, 0, "gnome-terminal -- roslaunch pkg demo.launch")}}});
+                   {kUAV1, selection(8, {1}, 0, "gnome-terminal -- roslaunch pkg demo.launch")},
+                   {kUAV2, selection(8, {2}, 0, "gnome-terminal -- roslaunch pkg demo.launch")}},
+                  false, {"UGV1", "UAV1", "UAV2", "userbtn"}});
+    cases.append({"user command to every vehicle declined", kUAV1, userButton("ls", 1), "userbtn", {}, false,
+                  {"UGV1", "UAV1"}, QMessageBox::No});
 
     for (const Case &c : qAsConst(cases)) {
         qInfo() << "case:" << c.name;
         Boxes boxes;
+        boxes.answer = c.answer;
         for (Robot *r : qAsConst(window->groundStation->robots))
             r->commandId = 0;
         setCurrent(c.current);
@@ -429,7 +460,11 @@ void TestPart3::panelButtons()
         click(c.button);
         const QList<Sent> sent = settle();
         QCOMPARE(boxes.texts(MessageBoxKind::Information).isEmpty(), !c.refused);
-        for (int key : {kUGV1, kUAV1}) {
+        const QStringList questions = boxes.texts(MessageBoxKind::Question);
+        QCOMPARE(questions.size(), c.asks.isEmpty() ? 0 : 1);
+        for (const QString &name : c.asks)
+            QVERIFY2(questions.first().contains(name), qPrintable(questions.first()));
+        for (int key : {kUGV1, kUAV1, kUAV2}) {
             QList<Sent> got, want;
             for (const Sent &s : sent)
                 if (s.first == key) got << s;
@@ -446,6 +481,7 @@ void TestPart3::panelButtons()
             box->setChecked(false);
         }
         delete window->findChild<QAbstractButton *>(QStringLiteral("userbtn"));
+        window->ui->btnConfigRobot->setEnabled(false);
     }
 }
 
@@ -656,6 +692,89 @@ void TestPart3::mapPointFillsLatLonMode()
     emit window->webMap->mapLonAndLat(QPointF(113.5, 22.25));
     QCOMPARE(window->ui->lineEdit_value1->text(), QStringLiteral("22.25000000"));
     QCOMPARE(window->ui->lineEdit_value2->text(), QStringLiteral("113.50000000"));
+}
+
+void TestPart3::selectionModeDecidesWhetherTheWindowMoves()
+{
+    window->imageWidget->pushButtonBoxSelection()->click();
+    QCOMPARE(window->property("canMove").toBool(), false);
+    window->imageWidget->pushButtonNull()->click();
+    QCOMPARE(window->property("canMove").toBool(), true);
+    window->imageWidget->pushButtonManual()->click();
+    QCOMPARE(window->property("canMove").toBool(), false);
+}
+
+void TestPart3::joystickLimitsReachBothJoysticks()
+{
+    window->ui->Max_Vx_Text->setText("2");
+    click("Max_Vx_Ok_Btn");
+    QCOMPARE(window->joystick->maxVx, 2.0);
+    QCOMPARE(window->imageWidget->joystickWidget()->maxVx, 2.0);
+    QCOMPARE(window->ui->Current_Vx->text(), QStringLiteral("当前速度: 2.00 m/s  "));
+
+    window->ui->Max_Vyaw_Text->setText("0.5");
+    click("Max_Vyaw_Ok_Btn");
+    QCOMPARE(window->joystick->maxYawRate, 0.5);
+    QCOMPARE(window->imageWidget->joystickWidget()->maxYawRate, 0.5);
+    QCOMPARE(window->ui->Current_Vyaw->text(), QStringLiteral("当前速度: 0.50 rad/s  "));
+
+    // An empty limit is refused; the joysticks keep theirs.
+    Boxes boxes;
+    window->ui->Max_Vy_Text->clear();
+    click("Max_Vy_Ok_Btn");
+    QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
+    QCOMPARE(window->joystick->maxVy, 5.0);
+}
+
+void TestPart3::arrivalSettingsReachTheChart()
+{
+    window->ui->arrival_secs_value->setText("5");
+    click("arrival_secs_save_btn");
+    QCOMPARE(window->planeMap->arrivalTime, 5.f);
+    QCOMPARE(window->planeMap->arrivalDistance, 0.5f);
+    window->ui->arrival_distance_value->setText("1.25");
+    click("arrival_distance_save_btn");
+    QCOMPARE(window->planeMap->arrivalDistance, 1.25f);
+}
+
+void TestPart3::keysReachTheJoystickOnlyWhenShown()
+{
+    window->ui->checkBox_isShowJoystick->setChecked(false);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &up);
+    QCOMPARE(window->joystick->keyState, 0);
+
+    window->ui->checkBox_isShowJoystick->setChecked(true);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(window, &repeated);
+    QCOMPARE(window->joystick->keyState, 0);
+    QCoreApplication::sendEvent(window, &up);
+    QVERIFY(window->joystick->keyState != 0);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    QCOMPARE(window->joystick->keyState, 0);
+}
+
+void TestPart3::startStateOfTheFields()
+{
+    const frmMainForm *ui = window->ui;
+    QCOMPARE(ui->lineEdit_value1->placeholderText(), QStringLiteral("x [m]"));
+    QCOMPARE(ui->lineEdit_value3->placeholderText(), QStringLiteral("z [m]"));
+    QVERIFY(ui->lineEdit_value4->isHidden());
+    QVERIFY(ui->trajectory_com->isHidden());
+    QVERIFY(!ui->lineEdit_ugv_linear_vel_vx->isHidden());
+    QVERIFY(!ui->lineEdit_ugv_angular_vel->isHidden());
+    QVERIFY(ui->lineEdit_ugv_yaw_ref->isHidden());
+    QVERIFY(ui->lineEdit_ugv_position_ref_x->isHidden());
+    QCOMPARE(ui->x_text->placeholderText(), QStringLiteral("x [m]"));
+    QCOMPARE(ui->z_text->placeholderText(), QStringLiteral("z [m]"));
+
+    ui->comboBox_mode->setCurrentIndex(7);
+    QVERIFY(!ui->lineEdit_value4->isHidden());
+    QCOMPARE(ui->lineEdit_value4->placeholderText(), QStringLiteral("w"));
+    ui->comboBox_mode->setCurrentIndex(6);
+    QVERIFY(!ui->trajectory_com->isHidden());
+    QVERIFY(ui->lineEdit_value2->isHidden());
 }
 
 QTEST_MAIN(TestPart3)
