@@ -7,6 +7,8 @@
 #include "frmmainform.h"
 #include "frmmapbaidu.h"
 #include "groundstation.h"
+#include "ffmpegwidget.h"
+#include "frameselectionlabel.h"
 #include "frmlinestyle.h"
 #include "imagewidget.h"
 #include "joystick.h"
@@ -19,7 +21,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDataStream>
+#include <QTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
@@ -163,6 +167,8 @@ private slots:
     void arrivalSettingsReachTheChart();
     void keysReachTheJoystickOnlyWhenShown();
     void startStateOfTheFields();
+    void videoRouteRunsTheOverlayTimer();
+    void pressesReachTheOverlayOnlyInsideTheVideo();
 
 private:
     Robot *robot(int key) { return window->groundStation->robots.value(key); }
@@ -775,6 +781,56 @@ void TestPart3::startStateOfTheFields()
     ui->comboBox_mode->setCurrentIndex(6);
     QVERIFY(!ui->trajectory_com->isHidden());
     QVERIFY(ui->lineEdit_value2->isHidden());
+}
+
+void TestPart3::videoRouteRunsTheOverlayTimer()
+{
+    click("radioButton_gsteramer");
+    QVERIFY(window->videoOverlayTimer->isActive());
+    QCOMPARE(window->videoOverlayTimer->interval(), 10);
+    click("radioButton_ffmpeg");
+    QVERIFY(!window->videoOverlayTimer->isActive());
+    QVERIFY(window->frameSelectionLabel->isHidden());
+}
+
+void TestPart3::pressesReachTheOverlayOnlyInsideTheVideo()
+{
+    registerVehicles({"UAV1"});
+    setCurrent(kUAV1);
+    window->resize(1600, 1000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->imageWidget->pushButtonClick()->click();
+    QWidget *player = window->imageWidget->playWidget();
+    // Straight to the window's handlers, as events the video area passes up.
+    const auto rightClick = [this](const QPoint &at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, Qt::RightButton, type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &event);
+        }
+    };
+    QVERIFY(player->width() > 0 && player->height() > 0);
+
+    // A right click on the video in click mode cancels the target.
+    const QPoint inside = player->mapTo(window, player->rect().center());
+    rightClick(inside);
+    QList<Sent> sent = settle();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(std::get<WindowPosition>(sent[0].second) == WindowPosition{});
+
+    // Outside the video neither the press nor its release reaches the overlay.
+    const QPoint outside = player->mapTo(window, QPoint(-5, -5));
+    rightClick(outside);
+    QVERIFY(settle().isEmpty());
+
+    // With no selection mode the window moves and nothing is forwarded.
+    window->imageWidget->pushButtonNull()->click();
+    const QList<Sent> leaving = settle();  // leaving a selection mode ends manual gimbal control
+    QCOMPARE(leaving.size(), 1);
+    QVERIFY(std::holds_alternative<GimbalControl>(leaving[0].second));
+    rightClick(inside);
+    QVERIFY(settle().isEmpty());
 }
 
 QTEST_MAIN(TestPart3)
