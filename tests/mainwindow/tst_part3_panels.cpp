@@ -169,6 +169,8 @@ private slots:
     void startStateOfTheFields();
     void videoRouteRunsTheOverlayTimer();
     void pressesReachTheOverlayOnlyInsideTheVideo();
+    void trackRecordingLocksItsFields();
+    void threeDViewOpensForTheCurrentVehicle();
 
 private:
     Robot *robot(int key) { return window->groundStation->robots.value(key); }
@@ -831,6 +833,49 @@ void TestPart3::pressesReachTheOverlayOnlyInsideTheVideo()
     QVERIFY(std::holds_alternative<GimbalControl>(leaving[0].second));
     rightClick(inside);
     QVERIFY(settle().isEmpty());
+}
+
+void TestPart3::trackRecordingLocksItsFields()
+{
+    registerVehicles({"UAV1"});
+    setCurrent(kUAV1);
+    const frmMainForm *ui = window->ui;
+    ui->robot_point_counttime_value->setText("0");
+    ui->robot_point_interval_value->setText("10");
+    click("plane_robot_point_start_btn");
+    QVERIFY(ui->plane_robot_point_start_btn->isEnabled());
+    QVERIFY(ui->robot_point_counttime_value->isEnabled());
+
+    ui->robot_point_counttime_value->setText("5");
+    click("plane_robot_point_start_btn");
+    QVERIFY(!ui->plane_robot_point_start_btn->isEnabled());
+    QVERIFY(!ui->robot_point_counttime_value->isEnabled());
+    QVERIFY(!ui->robot_point_interval_value->isEnabled());
+    QVERIFY(ui->plane_robot_point_stop_btn->isEnabled());
+    QCOMPARE(ui->tabWidget_2->currentWidget(), ui->tab_2);
+
+    click("plane_robot_point_stop_btn");
+    QVERIFY(ui->plane_robot_point_start_btn->isEnabled());
+    QVERIFY(ui->robot_point_counttime_value->isEnabled());
+    QVERIFY(!ui->plane_robot_point_stop_btn->isEnabled());
+}
+
+void TestPart3::threeDViewOpensForTheCurrentVehicle()
+{
+    registerVehicles({"UAV1"});
+    click("open_rviz_btn");
+    QVERIFY(window->ui->tbtnMain5->isHidden());
+
+    setCurrent(kUAV1);
+    click("open_rviz_btn");
+    QVERIFY(!window->ui->tbtnMain5->isHidden());
+    QVERIFY(!window->rvizWindow.isHidden());
+    QCOMPARE(window->ui->widgetLeftMainUI->currentIndex(), 4);
+
+    click("close_rviz_btn");
+    QVERIFY(window->ui->tbtnMain5->isHidden());
+    QVERIFY(window->rvizWindow.isHidden());
+    QCOMPARE(window->ui->widgetLeftMainUI->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestPart3)
