@@ -401,7 +401,10 @@ void frmMain::generateButton(QPushButton *button)
 
 void frmMain::sendUserCommand(AutoLoad1 *form)
 {
-    if (!currentRobot || !groundStation)
+    // A command to every vehicle names each addressee itself, so it needs no
+    // current vehicle; one to the current vehicle does.
+    const int sendMode = form->getSendMode();
+    if (!groundStation || (sendMode != 1 && !currentRobot))
         return;
     const QList<VehicleRef> vehicles = registeredVehicles();
     QList<int> keys;
@@ -411,8 +414,13 @@ void frmMain::sendUserCommand(AutoLoad1 *form)
         names << vehicle.name;
     }
     const QList<AddressedSelection> sends =
-        userCommandSends(form->getWrappedCmd(), form->getSendMode(), currentRobot->getId(), true, keys);
-    if (form->getSendMode() == 1
+        userCommandSends(form->getWrappedCmd(), sendMode, currentRobot ? currentRobot->getId() : 0, true, keys);
+    if (sends.isEmpty()) {
+        if (sendMode == 1)
+            showInfoBox(tr("没有已注册的车辆，命令未发送"));
+        return;
+    }
+    if (sendMode == 1
         && showQuestionBox(userCommandToAllQuestion(form->getName(), names)) != QMessageBox::Yes)
         return;
     sendSelections(sends);

@@ -15,6 +15,7 @@
 #include "messagebox.h"
 #include "matlabdataformat.h"
 #include "robot.h"
+#include "uavparamui.h"
 #include "uav.h"
 #include "vehiclepeer.h"
 
@@ -170,6 +171,7 @@ private slots:
     void videoRouteRunsTheOverlayTimer();
     void pressesReachTheOverlayOnlyInsideTheVideo();
     void trackRecordingLocksItsFields();
+    void parameterPagesReachTheCurrentOrEveryVehicle();
     void threeDViewOpensForTheCurrentVehicle();
 
 private:
@@ -449,6 +451,11 @@ void TestPart3::panelButtons()
                    {kUAV1, selection(8, {1}, 0, "gnome-terminal -- roslaunch pkg demo.launch")},
                    {kUAV2, selection(8, {2}, 0, "gnome-terminal -- roslaunch pkg demo.launch")}},
                   false, {"UGV1", "UAV1", "UAV2", "userbtn"}});
+    cases.append({"user command to every vehicle, none current", 0, userButton("ls", 1), "userbtn",
+                  {{kUGV1, selection(8, {255}, 0, "ls")}, {kUAV1, selection(8, {1}, 0, "ls")},
+                   {kUAV2, selection(8, {2}, 0, "ls")}},
+                  false, {"UGV1", "UAV1", "UAV2"}});
+    cases.append({"user command to the current vehicle, none current", 0, userButton("ls", 0), "userbtn", {}});
     cases.append({"user command to every vehicle declined", kUAV1, userButton("ls", 1), "userbtn", {}, false,
                   {"UGV1", "UAV1"}, QMessageBox::No});
 
@@ -833,6 +840,36 @@ void TestPart3::pressesReachTheOverlayOnlyInsideTheVideo()
     QVERIFY(std::holds_alternative<GimbalControl>(leaving[0].second));
     rightClick(inside);
     QVERIFY(settle().isEmpty());
+}
+
+void TestPart3::parameterPagesReachTheCurrentOrEveryVehicle()
+{
+    ParamSettings group{};
+    group.module = 2;
+    group.params = {{1, "/uav_control/max_vel", "1.5"}};
+    Boxes boxes;
+    // No vehicle registered: a send to all says so.
+    window->ui->radioButton_setting_all_uav->click();
+    emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
+    QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
+
+    registerVehicles({"UAV2", "UGV1", "UAV1"});
+    setCurrent(0);
+    emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
+    const QList<Sent> all = byKey(settle());
+    QCOMPARE(all.size(), 3);
+    QCOMPARE((QList<int>{all[0].first, all[1].first, all[2].first}), (QList<int>{kUGV1, kUAV1, kUAV2}));
+    for (const Sent &s : all)
+        QVERIFY(std::get<ParamSettings>(s.second) == group);
+
+    window->ui->radioButton_setting_current_uav->click();
+    emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
+    QVERIFY(settle().isEmpty());
+    setCurrent(kUAV2);
+    emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
+    const QList<Sent> one = settle();
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one[0].first, kUAV2);
 }
 
 void TestPart3::trackRecordingLocksItsFields()
