@@ -216,13 +216,10 @@ void frmMain::rebootAndExitNX()
     const PowerAction action = button->text() == ui->btnExitNX->text() ? PowerAction::Shutdown : PowerAction::Reboot;
     // A selected row of the vehicle table addresses that vehicle alone.
     std::optional<int> selectedId;
-    const int row = ui->tableWidget_robot->currentRow();
-    if (ui->btnConfigRobot->isEnabled() && row >= 0 && ui->tableWidget_robot->item(row, 1))
-        selectedId = groundStation->getRobotIdByName(ui->tableWidget_robot->item(row, 1)->text());
+    if (ui->btnConfigRobot->isEnabled())
+        selectedId = selectedRobotId;
     const Built<PowerPlan> plan = powerPlan(action, selectedId, registeredVehicles());
-    if (refused(plan.error))
-        return;
-    if (showQuestionBox(plan.value.question) != QMessageBox::Yes)
+    if (refused(plan.error) || !confirmWarning(plan.value.question))
         return;
     sendSelections(plan.value.sends);
 }
@@ -298,7 +295,7 @@ void frmMain::swarmControlConfigBtn()
 
     if (button->text() != ui->swarm_settings_close_btn->text())
         return;
-    if (showQuestionBox(tr("是否断开？")) != QMessageBox::Yes)
+    if (!confirmWarning(tr("是否断开？")))
         return;
     ui->tbtnMain4->hide();
     ui->tbtnMain1->click();
@@ -420,8 +417,7 @@ void frmMain::sendUserCommand(AutoLoad1 *form)
             showInfoBox(tr("没有已注册的车辆，命令未发送"));
         return;
     }
-    if (sendMode == 1
-        && showQuestionBox(userCommandToAllQuestion(form->getName(), names)) != QMessageBox::Yes)
+    if (sendMode == 1 && !confirmWarning(userCommandToAllQuestion(form->getName(), names)))
         return;
     sendSelections(sends);
 }

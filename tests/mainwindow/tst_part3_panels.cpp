@@ -394,10 +394,11 @@ void TestPart3::panelButtons()
                   false, {"UGV1", "UAV1", "UAV2"}});
     cases.append({"shutdown declined", kUAV1, {}, "btnExitNX", {}, false, {"UGV1", "UAV1"}, QMessageBox::No});
     cases.append({"reboot the selected row only", kUAV1, [](frmMainForm *ui, frmMain &) {
+                      // A click on the vehicle's row of the table selects it.
                       ui->tableWidget_robot->setRowCount(2);
                       ui->tableWidget_robot->setItem(1, 1, new QTableWidgetItem("UGV1"));
-                      ui->tableWidget_robot->setCurrentCell(1, 1);
-                      ui->btnConfigRobot->setEnabled(true);
+                      ui->tableWidget_robot->setItem(1, 2, new QTableWidgetItem("127.0.0.1"));
+                      emit ui->tableWidget_robot->cellClicked(1, 1);
                   }, "btnRebootNX", {{kUGV1, selection(9, {255}, 1)}}, false, {"UGV1"}});
     const struct {
         const char *button;
@@ -475,7 +476,7 @@ void TestPart3::panelButtons()
         click(c.button);
         const QList<Sent> sent = settle();
         QCOMPARE(boxes.texts(MessageBoxKind::Information).isEmpty(), !c.refused);
-        const QStringList questions = boxes.texts(MessageBoxKind::Question);
+        const QStringList questions = boxes.texts(MessageBoxKind::Warning);
         QCOMPARE(questions.size(), c.asks.isEmpty() ? 0 : 1);
         for (const QString &name : c.asks)
             QVERIFY2(questions.first().contains(name), qPrintable(questions.first()));
@@ -900,6 +901,7 @@ void TestPart3::trackRecordingLocksItsFields()
 void TestPart3::threeDViewOpensForTheCurrentVehicle()
 {
     registerVehicles({"UAV1"});
+    setCurrent(0);
     click("open_rviz_btn");
     QVERIFY(window->ui->tbtnMain5->isHidden());
 
