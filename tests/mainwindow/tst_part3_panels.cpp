@@ -176,7 +176,13 @@ private slots:
 
 private:
     Robot *robot(int key) { return window->groundStation->robots.value(key); }
-    void setCurrent(int key) { window->currentRobot = key ? robot(key) : nullptr; }
+    // Chooses the current vehicle as the operator does, in the vehicle combo box.
+    void setCurrent(int key)
+    {
+        QComboBox *combo = window->ui->comboBox_robot;
+        combo->setCurrentIndex(key ? combo->findText(robot(key)->getName()) : -1);
+        QCOMPARE(window->currentRobot, key ? robot(key) : nullptr);
+    }
     void click(const QString &name)
     {
         auto *button = window->findChild<QAbstractButton *>(name);
