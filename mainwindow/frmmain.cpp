@@ -480,6 +480,7 @@ void frmMain::initConnect()
     for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4})
         connect(toolBox, SIGNAL(currentChanged(int)), this, SLOT(toolBoxCurrentChanged(int)));
     ui->gridLayout_20->addWidget(&rvizWindow);
+    connectCommandPanels();
 
     for (QToolBox *toolBox : {ui->toolBox_2, ui->toolBox, ui->toolBox_3, ui->toolBox_4})
         addToolBoxSpaceing(toolBox);

@@ -5,6 +5,13 @@
 #include "main_window.h"
 #include "maximizetoggle.h"
 #include "receivedviews.h"
+#include "records.h"
+#include "addressedselection.h"
+#include "buttongrid.h"
+#include "vehicleref.h"
+
+#include <QPointF>
+#include <optional>
 
 #include <QColor>
 #include <QList>
@@ -26,6 +33,8 @@ class frmComTool;
 class frmLineStyle;
 class frmMapBaiDu;
 class frmMainForm;
+class AutoLoad1;
+class QPushButton;
 
 class frmMain : public QWidget
 {
@@ -44,6 +53,16 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // --- input forwarded to the video overlay and the joystick (part 3) ---
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private slots:
     void initForm();
@@ -71,6 +90,43 @@ private slots:
     void showParamSettings(int id, ParamSettings params);
     void showSwarmCommand(SwarmCommand cmd);
     void showUAVCommand(int id, UAVCommand cmd);
+
+    // --- send slots, command panels and page glue (part 3) ---
+    void sendUAVControl(UAVCommand command);
+    void sendUGVCommand(UGVCommand command);
+    void sendParamSettings(ParamSettings settings);
+    void sendModeSelection(ModeSelection selection);
+    void sendGimbalControl(GimbalControl control);
+    void sendWindowPosition(WindowPosition position);
+    void sendSwarmControl(SwarmCommand command);
+    void sendGimbalService(GimbalService service);
+    void sendGimbalAutonomousLandingParam(GimbalParamSet param);
+    void comboBoxModeCurrentIndex(int index);
+    int checkUGVMode();
+    void comboBoxUGVModeCurrentIndex(int index);
+    void robotControlSettingBtn();
+    void UAVControlAgentCMDBtn();
+    void absHoldControlBtn();
+    void UGVControlModeBtn();
+    void autonomousLandingBtn();
+    void objectTrackingBtn();
+    void rebootAndExitNX();
+    void corvanthelDemoCmdBtns();
+    void swarmControlConfigBtn();
+    void swarmControlBtn();
+    void gimbalControlCheck(int state);
+    void gimbalAutonomousLandingParamBtn();
+    void generateButton(QPushButton *button);
+    void on_add_btn_clicked();
+    void saveJoystickMaxVelocityBtn();
+    void savePlaneMapParam();
+    void frameSelectionModeClick();
+    void imageState();
+    void switchImageStreamBtn();
+    void setLonAndLat(QPointF point);
+    void recordLatLonPointF(double latitude, double longitude);
+    void planeMapPoint();
+    void matlabDataFormatBtn();
 
 private:
     void initWidgetContents();
@@ -142,4 +198,31 @@ private:
     int32_t staleStampNsec = 0;
     int staleCount = 0;
     ToastThrottle toastThrottle;
+
+    // --- send slots, command panels and page glue (part 3) ---
+    friend class TestPart3;
+    void connectCommandPanels();
+    void connectVideoGlue();
+    // The current vehicle as the panel builders see it.
+    std::optional<VehicleRef> currentVehicle() const;
+    // Every registered vehicle, in the hub's key order.
+    QList<VehicleRef> registeredVehicles() const;
+    // Shows why a command was not sent; true when there was a reason.
+    bool refused(const QString &error);
+    void sendSelections(const QList<AddressedSelection> &sends);
+    void sendUserCommand(AutoLoad1 *form);
+    void updateSwarmFieldHints();
+    void updateVideoOverlay();
+    bool isInVideoArea(const QPoint &point) const;
+    QPoint toVideoArea(const QPoint &windowPoint) const;
+    void openRvizView();
+    void closeRvizView();
+    QString openFileDialog(const QString &title, const QString &filter);
+    void syncRobotComboBox();
+    QTimer *videoOverlayTimer = nullptr;
+    bool videoMousePressed = false;
+    ButtonGrid userButtonGrid;
+    // The vehicle whose data recording runs, so that stop reaches it even
+    // after the current vehicle has changed; 0 while none runs.
+    int dataRecordingKey = 0;
 };

@@ -1,0 +1,152 @@
+// The main window's one way out to the vehicles: every command panel, the
+// video page and the parameter pages hand their records to these slots.
+#include "frmmain.h"
+
+#include "commandnumbering.h"
+#include "frmmainform.h"
+#include "groundstation.h"
+#include "messagebox.h"
+#include "robot.h"
+#include "targetpacket.h"
+#include "udpwthread.h"
+
+#include <QDebug>
+
+std::optional<VehicleRef> frmMain::currentVehicle() const
+{
+    if (!currentRobot)
+        return std::nullopt;
+    return VehicleRef{currentRobot->getId(), currentRobot->getType(), currentRobot->getName()};
+}
+
+QList<VehicleRef> frmMain::registeredVehicles() const
+{
+    QList<VehicleRef> vehicles;
+    if (!groundStation)
+        return vehicles;
+    for (Robot *robot : qAsConst(groundStation->robots))
+        vehicles << VehicleRef{robot->getId(), robot->getType(), robot->getName()};
+    return vehicles;
+}
+
+bool frmMain::refused(const QString &error)
+{
+    if (error.isEmpty())
+        return false;
+    showInfoBox(error);
+    return true;
+}
+
+void frmMain::sendSelections(const QList<AddressedSelection> &sends)
+{
+    for (const AddressedSelection &send : sends)
+        groundStation->sendModeSelection(send.record, send.targetKey);
+}
+
+void frmMain::sendUAVControl(UAVCommand command)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    // A vehicle skips a number it has seen: continue after its last echo,
+    // also when the station has restarted since.
+    const UAVCommand echo = currentRobot->getUAVCommand();
+    const bool hasEcho = !(echo == UAVCommand{});
+    const CommandNumber number = numberCommand(currentRobot->commandId, echo.Command_ID, hasEcho);
+    command.Command_ID = number.id;
+    currentRobot->commandId = number.nextCounter;
+    groundStation->sendRecord(command, currentRobot->getId());
+}
+
+void frmMain::sendUGVCommand(UGVCommand command)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    command.Command_ID = currentRobot->commandId++;
+    groundStation->sendRecord(command, currentRobot->getId());
+}
+
+void frmMain::sendParamSettings(ParamSettings settings)
+{
+    if (!groundStation)
+        return;
+    if (ui->radioButton_setting_all_uav->isChecked()) {
+        // Addressed to the registry, whoever is current.
+        const QList<VehicleRef> vehicles = registeredVehicles();
+        if (vehicles.isEmpty()) {
+            showInfoBox(tr("没有已注册的车辆，参数未发送"));
+            return;
+        }
+        for (const VehicleRef &vehicle : vehicles)
+            groundStation->sendParamSettings(settings, vehicle.id);
+        return;
+    }
+    if (currentRobot)
+        groundStation->sendParamSettings(settings, currentRobot->getId());
+}
+
+void frmMain::sendModeSelection(ModeSelection selection)
+{
+    if (!groundStation)
+        return;
+    if (selection.mode == 3) {
+        // Swarm selections go to the members, whoever is current.
+        groundStation->sendModeSelectionToSwarm(selection, selection.is_simulation != 0);
+        return;
+    }
+    if (currentRobot)
+        groundStation->sendModeSelection(selection, currentRobot->getId());
+}
+
+void frmMain::sendGimbalControl(GimbalControl control)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    control.Id = idByte(currentRobot->getId());
+    groundStation->sendGimbalControl(control, currentRobot->getId());
+}
+
+void frmMain::sendWindowPosition(WindowPosition position)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    position.extra_text_a.clear();
+    const TargetPacket packet = targetPacketFor(position);
+    if (!packet.error.isEmpty())
+        qWarning() << packet.error;
+    if (packet.kind != TargetPacket::None) {
+        const QString ip = currentRobot->getIp();
+        UDPWThread sender;
+        sender.connectToHost(ip, kTargetPacketPort);
+        if (packet.kind == TargetPacket::Point)
+            sender.sendTargetPoint(ip, kTargetPacketPort, packet.values[0], packet.values[1]);
+        else
+            sender.sendTargetBox(ip, kTargetPacketPort, packet.values[0], packet.values[1], packet.values[2],
+                                 packet.values[3]);
+    }
+    groundStation->sendRecord(position, currentRobot->getId());
+}
+
+void frmMain::sendSwarmControl(SwarmCommand command)
+{
+    if (!groundStation)
+        return;
+    if (groundStation->swarmRobots.isEmpty()) {
+        showInfoBox(tr("集群控制未开启，集群命令未发送"));
+        return;
+    }
+    groundStation->sendSwarmCommand(command, ui->swarm_mode1_btn->isChecked());
+}
+
+void frmMain::sendGimbalService(GimbalService service)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    groundStation->sendRecord(service, currentRobot->getId());
+}
+
+void frmMain::sendGimbalAutonomousLandingParam(GimbalParamSet param)
+{
+    if (!currentRobot || !groundStation)
+        return;
+    groundStation->sendGimbalParamSet(param, currentRobot->getId());
+}
