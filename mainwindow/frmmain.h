@@ -90,6 +90,8 @@ private slots:
     void showParamSettings(int id, ParamSettings params);
     void showSwarmCommand(SwarmCommand cmd);
     void showUAVCommand(int id, UAVCommand cmd);
+    // A log or data file that could not be opened, shown like an ERROR message.
+    void showFileError(const QString &path, const QString &reason);
 
     // --- send slots, command panels and page glue (part 3) ---
     void sendUAVControl(UAVCommand command);
@@ -178,6 +180,7 @@ private:
     void updatePlaneMapRobots();
     void applySwarmRobotChoice(int index);
     bool confirmWarning(const QString &text);
+    void appendFeedback(const QString &line, int level);
     // Asks before a vehicle in COMMAND_CONTROL loses its link; a yes is
     // written to the vehicle's text log.
     bool confirmLinkLoss(Robot *robot);

@@ -11,6 +11,7 @@
 #include "transparentwidget.h"
 #include "uavparamui.h"
 
+#include <QDateTime>
 #include <QListWidgetItem>
 
 namespace {
@@ -34,19 +35,28 @@ QStringList itemTexts(const QComboBox *box)
 
 void frmMain::showTextInfo(int id, TextInfo info)
 {
+    appendFeedback(feedbackLine(id, info, registeredRobot(id) != nullptr), info.level);
+}
+
+void frmMain::showFileError(const QString &path, const QString &reason)
+{
+    appendFeedback(fileErrorLine(path, reason, QDateTime::currentDateTime()), 2);
+}
+
+void frmMain::appendFeedback(const QString &line, int level)
+{
     QListWidget *list = ui->text_info_list;
     while (list->count() >= kFeedbackLines)
         delete list->takeItem(0);
 
-    const QString line = feedbackLine(id, info, registeredRobot(id) != nullptr);
-    const QColor color = textLevelColor(info.level);
+    const QColor color = textLevelColor(level);
     auto *item = new QListWidgetItem(line);
     item->setForeground(color);
     list->addItem(item);
     list->scrollToBottom();
     messagePanel->addMessage(color, line);
 
-    if ((info.level == 2 || info.level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage)
+    if ((level == 2 || level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage)
         ui->btnData->setStyleSheet(QStringLiteral("color:yellow;"));
     // Every line stays in the list; a flood only thins out the toasts.
     if (toastThrottle.allow(ToastThrottle::Clock::now())) {

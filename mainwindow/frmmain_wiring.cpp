@@ -1,6 +1,8 @@
 // Connections of the vehicle list, the feedback list and the refresh timers.
 #include "frmmain.h"
 
+#include "fileerrornotifier.h"
+
 #include "frmlinestyle.h"
 #include "frmmainform.h"
 #include "groundstation.h"
@@ -12,6 +14,7 @@
 
 void frmMain::connectVehicleViews()
 {
+    connect(FileErrorNotifier::instance(), &FileErrorNotifier::fileError, this, &frmMain::showFileError);
     connect(ui->btnAddRobot, SIGNAL(clicked()), this, SLOT(addRobotBtn()));
     connect(ui->btnConfigRobot, SIGNAL(clicked()), this, SLOT(configRobotBtn()));
     connect(ui->btnDeleteRobot, SIGNAL(clicked()), this, SLOT(deleteRobotBtn()));

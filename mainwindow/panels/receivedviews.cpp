@@ -44,6 +44,12 @@ QString feedbackLine(int id, const TextInfo &info, bool registered)
            QStringLiteral("] ") + QString::fromStdString(info.message);
 }
 
+QString fileErrorLine(const QString &path, const QString &reason, const QDateTime &when)
+{
+    return QStringLiteral("  [Station ") + textLevelName(2) + when.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) +
+           QStringLiteral("] ") + QCoreApplication::translate("frmMain", "文件无法打开：%1（%2）").arg(path, reason);
+}
+
 GeoFence geoFenceFromParams(const ParamSettings &params)
 {
     double xMax = 0, yMax = 0, xMin = 0, yMin = 0;

@@ -6,6 +6,7 @@
 #include "records.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,9 @@ QColor textLevelColor(int level);
 // "  [Node<id> <LEVEL> yyyy.MM.dd hh:mm:ss] <message>"; a sender that is not a
 // registered vehicle is marked after its id.
 QString feedbackLine(int id, const TextInfo &info, bool registered);
+
+// "  [Station ERROR yyyy.MM.dd hh:mm:ss] 文件无法打开：<path>（<reason>）"
+QString fileErrorLine(const QString &path, const QString &reason, const QDateTime &when);
 
 struct GeoFence {
     QPointF topLeft;      // (x_max, y_max)

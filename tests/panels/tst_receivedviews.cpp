@@ -11,6 +11,7 @@ private slots:
     void initTestCase() { qputenv("TZ", "UTC"); }
     void feedbackLines_data();
     void feedbackLines();
+    void fileErrors();
     void geoFence();
     void echoTargets_data();
     void echoTargets();
@@ -44,6 +45,13 @@ void TestReceivedViews::feedbackLines()
     info.message = "电量低";
     QCOMPARE(feedbackLine(1, info, registered), line);
     QCOMPARE(textLevelColor(level), color);
+}
+
+void TestReceivedViews::fileErrors()
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(6, 0, 0));
+    QCOMPARE(fileErrorLine("/data/log/Robot1_State_x.txt", "Permission denied", when),
+             QStringLiteral("  [Station ERROR 2026.12.14 06:00:00] 文件无法打开：/data/log/Robot1_State_x.txt（Permission denied）"));
 }
 
 void TestReceivedViews::geoFence()
