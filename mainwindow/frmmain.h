@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "maximizetoggle.h"
 #include "receivedviews.h"
+#include "stationconfig.h"
 
 #include <QColor>
 #include <QList>
@@ -13,7 +14,9 @@
 #include <QVector>
 #include <QWidget>
 
+class AutoLoad1;
 class GroundStation;
+class QAbstractButton;
 class QTimer;
 class QToolBox;
 class QToolButton;
@@ -71,6 +74,11 @@ private slots:
     void showParamSettings(int id, ParamSettings params);
     void showSwarmCommand(SwarmCommand cmd);
     void showUAVCommand(int id, UAVCommand cmd);
+
+    // --- themes, icon sets, language and configuration file (part 4) ---
+    void switchStyleClicked();
+    void switchLanguage();
+    void saveConfigIfChanged();
 
 private:
     void initWidgetContents();
@@ -142,4 +150,21 @@ private:
     int32_t staleStampNsec = 0;
     int staleCount = 0;
     ToastThrottle toastThrottle;
+
+    // --- themes, icon sets, language and configuration file (part 4) ---
+    void initStyle();
+    void connectStyleAndConfig();
+    void applyStyleSheet(const QString &resource);
+    void applyDarkIcons();
+    void applyLightIcons();
+    void applyIconSet(const QString &folder, const QStringList &mainOff, const QStringList &mainOn,
+                      const QString &configOffSuffix);
+    void setButtonIcon(QAbstractButton *button, const QString &unchecked, const QString &checked);
+    void loadConfig();
+    void saveConfig();
+    StationConfig configFromForm() const;
+    AutoLoad1 *addUserCommandForm();
+    QTimer *configWatchTimer = nullptr;
+    StationConfig savedConfig;
+    bool saveFailureReported = false;
 };
