@@ -34,25 +34,17 @@ T *widget(const QObject &window, const char *name)
     return found;
 }
 
-// The vehicle-list and joystick handlers belong to other parts of the window.
-// Where such a handler is not wired yet, these do its job from the same
-// fields; where it is, it has acted first and these find nothing left to do.
+Joystick *mainJoystick(const frmMain &window)
+{
+    return window.findChild<FrameSelectionLabel *>()->findChild<Joystick *>();
+}
+
+// The joystick limit handlers belong to another part of the window. Where
+// they are not wired yet, this does their job from the same fields; where they
+// are, it sets the value they have just set.
 void standInForHandlers(frmMain &window)
 {
-    QObject::connect(widget<QAbstractButton>(window, "btnAddRobot"), &QAbstractButton::clicked, &window, [&window] {
-        const QString name = widget<QLineEdit>(window, "lineEdit_name")->text();
-        for (Robot *robot : window.fleetHub()->robots)
-            if (robot->getName() == name)
-                return;
-        window.fleetHub()->addRobot(name, widget<QLineEdit>(window, "lineEdit_ip")->text(), 0);
-    });
-    QObject::connect(widget<QAbstractButton>(window, "btnReconnect"), &QAbstractButton::clicked, &window, [&window] {
-        auto *list = widget<QComboBox>(window, "comboBox_robot");
-        for (Robot *robot : window.fleetHub()->robots)
-            if (list->findText(robot->getName()) < 0)
-                list->addItem(robot->getName());
-    });
-    Joystick *joystick = window.findChild<FrameSelectionLabel *>()->findChild<Joystick *>();
+    Joystick *joystick = mainJoystick(window);
     const std::pair<const char *, std::pair<const char *, double Joystick::*>> limits[] = {
         {"Max_Vx_Ok_Btn", {"Max_Vx_Text", &Joystick::maxVx}},
         {"Max_Vy_Ok_Btn", {"Max_Vy_Text", &Joystick::maxVy}},
@@ -64,11 +56,6 @@ void standInForHandlers(frmMain &window)
         QObject::connect(widget<QAbstractButton>(window, button), &QAbstractButton::clicked, &window,
                          [joystick, text, member] { joystick->*member = text->text().toDouble(); });
     }
-}
-
-Joystick *mainJoystick(const frmMain &window)
-{
-    return window.findChild<FrameSelectionLabel *>()->findChild<Joystick *>();
 }
 
 struct Box {
@@ -186,6 +173,7 @@ private slots:
             QCOMPARE(window->fleetHub()->robots.size(), 3);
             window->fleetHub()->robots.value(1)->setUrl(QStringLiteral("rtsp://127.0.0.11/cam"));
             widget<QAbstractButton>(*window, "auto_connect_checkBox")->click();
+            widget<QAbstractButton>(*window, "select_all_id_checkbox")->click();
             widget<QAbstractButton>(*window, "btnReconnect")->click();
             widget<QAbstractButton>(*window, "swarm_mode1_btn")->click();
             widget<QLineEdit>(*window, "swarm_num_lineEdit")->setText(QStringLiteral("2"));
