@@ -1,6 +1,7 @@
-// Draws the station's pictograms (navigation, settings, status strip) as small
-// PNG files for both themes, and writes the resource list that bundles them
-// with the icon font, so no binary picture needs to live in the repository.
+// Draws the station's pictograms (navigation, settings, status strip) and the
+// style sheets' indicators and backgrounds as small PNG files for both themes,
+// and writes the resource list that bundles them with the icon font, so no
+// binary picture needs to live in the repository.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
