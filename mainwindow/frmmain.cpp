@@ -78,6 +78,7 @@ frmMain::frmMain(QWidget *parent)
     initLeftConfig();
     initWidgetContents();
     initConnect();
+    initStyle();
 
     setFocusPolicy(Qt::ClickFocus);
     ui->frame_2->scrollArea = ui->scrollArea;
@@ -92,6 +93,7 @@ frmMain::frmMain(QWidget *parent)
 
 frmMain::~frmMain()
 {
+    saveConfig();
     delete groundStation;
     // The panel was made without parent; it belongs to the window only once a
     // page layout has taken it.
@@ -105,6 +107,7 @@ void frmMain::setupCommunication(int argc, char **argv)
     this->argc = argc;
     this->argv = argv;
     groundStation = new GroundStation(argc, argv, nullptr);
+    loadConfig();
     groundStation->startReceiver(QStringLiteral("224.0.0.88"));
     connectReceivedViews();
     connect(groundStation, SIGNAL(signalSwarmCommandFormationPoint(QVector<QPointF>)), planeMap,
@@ -487,6 +490,7 @@ void frmMain::initConnect()
     // Every page of every tool box gets its arrow, not only the first.
     for (QToolBox *toolBox : {ui->toolBox, ui->toolBox_2, ui->toolBox_3, ui->toolBox_4})
         emit toolBox->currentChanged(0);
+    connectStyleAndConfig();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

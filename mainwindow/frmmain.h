@@ -12,6 +12,7 @@
 
 #include <QPointF>
 #include <optional>
+#include "stationconfig.h"
 
 #include <QColor>
 #include <QList>
@@ -20,7 +21,9 @@
 #include <QVector>
 #include <QWidget>
 
+class AutoLoad1;
 class GroundStation;
+class QAbstractButton;
 class QTimer;
 class QToolBox;
 class QToolButton;
@@ -130,6 +133,11 @@ private slots:
     void planeMapPoint();
     void matlabDataFormatBtn();
 
+    // --- themes, icon sets, language and configuration file (part 4) ---
+    void switchStyleClicked();
+    void switchLanguage();
+    void saveConfigIfChanged();
+
 private:
     void initWidgetContents();
     void initConnect();
@@ -228,4 +236,20 @@ private:
     // The vehicle whose data recording runs, so that stop reaches it even
     // after the current vehicle has changed; 0 while none runs.
     int dataRecordingKey = 0;
+    // --- themes, icon sets, language and configuration file (part 4) ---
+    void initStyle();
+    void connectStyleAndConfig();
+    void applyStyleSheet(const QString &resource);
+    void applyDarkIcons();
+    void applyLightIcons();
+    void applyIconSet(const QString &folder, const QStringList &mainOff, const QStringList &mainOn,
+                      const QString &configOffSuffix);
+    void setButtonIcon(QAbstractButton *button, const QString &unchecked, const QString &checked);
+    void loadConfig();
+    void saveConfig();
+    StationConfig configFromForm() const;
+    AutoLoad1 *addUserCommandForm();
+    QTimer *configWatchTimer = nullptr;
+    StationConfig savedConfig;
+    bool saveFailureReported = false;
 };

@@ -377,12 +377,7 @@ void frmMain::gimbalAutonomousLandingParamBtn()
 
 void frmMain::on_add_btn_clicked()
 {
-    auto *form = new AutoLoad1;
-    QLayoutItem *spacer = ui->verticalLayout_34->takeAt(ui->verticalLayout_34->count() - 1);
-    ui->verticalLayout_34->addWidget(form);
-    if (spacer)
-        ui->verticalLayout_34->addItem(spacer);
-    connect(form, SIGNAL(generateButton(QPushButton*)), this, SLOT(generateButton(QPushButton*)));
+    addUserCommandForm();
 }
 
 void frmMain::generateButton(QPushButton *button)

@@ -1,10 +1,13 @@
-// Draws the station's pictograms (navigation, settings, status strip) as small
-// PNG files for both themes, and writes the resource list that bundles them
-// with the icon font, so no binary picture needs to live in the repository.
+// Draws the station's pictograms (navigation, settings, status strip) and the
+// style sheets' indicators and backgrounds as small PNG files for both themes,
+// and writes the resource list that bundles them with the icon font, so no
+// binary picture needs to live in the repository.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -277,9 +280,86 @@ void triangleDown(QPainter &p)
     p.drawPolygon(QPolygonF({{8, 11}, {24, 11}, {16, 23}}));
 }
 
-QImage paint(const Shape &shape, const QColor &color)
+// Indicators and backgrounds the style sheets use; they draw to the size of
+// the image they are painted on.
+QSizeF area(QPainter &p)
 {
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    return QSizeF(p.device()->width(), p.device()->height());
+}
+
+void box(QPainter &p)
+{
+    const QSizeF s = area(p);
+    p.setPen(QPen(p.pen().color(), 1.2));
+    p.drawRoundedRect(QRectF(1, 1, s.width() - 2, s.height() - 2), 2, 2);
+}
+
+void boxTicked(QPainter &p)
+{
+    box(p);
+    const QSizeF s = area(p);
+    p.drawPolyline(QPolygonF({{s.width() * 0.22, s.height() * 0.5}, {s.width() * 0.42, s.height() * 0.72},
+                              {s.width() * 0.78, s.height() * 0.28}}));
+}
+
+void ring(QPainter &p)
+{
+    const QSizeF s = area(p);
+    p.setPen(QPen(p.pen().color(), 1.2));
+    p.drawEllipse(QRectF(1, 1, s.width() - 2, s.height() - 2));
+}
+
+void ringDot(QPainter &p)
+{
+    ring(p);
+    const QSizeF s = area(p);
+    p.setBrush(p.pen().color());
+    p.drawEllipse(QPointF(s.width() / 2, s.height() / 2), s.width() / 4.5, s.height() / 4.5);
+}
+
+void toggle(QPainter &p, bool on)
+{
+    const QSizeF s = area(p);
+    const double r = s.height() / 2 - 1;
+    p.setPen(QPen(p.pen().color(), 1.2));
+    if (on)
+        p.setBrush(p.pen().color());
+    p.drawRoundedRect(QRectF(1, 1, s.width() - 2, s.height() - 2), r, r);
+    p.setBrush(on ? QColor(Qt::white) : p.pen().color());
+    p.drawEllipse(QPointF(on ? s.width() - r - 1 : r + 1, s.height() / 2), r - 3, r - 3);
+}
+
+void toggleOff(QPainter &p)
+{
+    toggle(p, false);
+}
+
+void toggleOn(QPainter &p)
+{
+    toggle(p, true);
+}
+
+void chevronDown(QPainter &p)
+{
+    const QSizeF s = area(p);
+    p.drawPolyline(QPolygonF({{s.width() * 0.2, s.height() * 0.35}, {s.width() * 0.5, s.height() * 0.65},
+                              {s.width() * 0.8, s.height() * 0.35}}));
+}
+
+void plate(QPainter &p)
+{
+    const QSizeF s = area(p);
+    QLinearGradient gradient(0, 0, 0, s.height());
+    gradient.setColorAt(0, p.pen().color().lighter(130));
+    gradient.setColorAt(1, p.pen().color().darker(130));
+    p.setBrush(gradient);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, s.width(), s.height()), 6, 6);
+}
+
+QImage paint(const Shape &shape, const QColor &color, QSize size = QSize(kSize, kSize))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,6 +372,7 @@ struct Theme {
     QString folder;
     QColor off;
     QColor on;
+    int index;  // which of a pair's per-theme names applies
 };
 
 } // namespace
@@ -307,52 +388,68 @@ int main(int argc, char *argv[])
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString fontFile = QString::fromLocal8Bit(argv[2]);
 
-    // Pictograms with an off (unselected) and on (selected) look; the suffix is
-    // the one the form uses for the off picture.
-    struct Pair { const char *name; const char *offSuffix; Shape shape; };
+    // Pictograms with an off (unselected) and on (selected) look; each theme
+    // has its own name and off suffix, as the icon sets name them.
+    struct Pair { const char *name[2]; const char *offSuffix[2]; Shape shape; };
     const QList<Pair> pairs = {
-        {"主界面", "备份", home}, {"系统设置", "备份", gear}, {"消息反馈", "备份", bubble}, {"调试帮助", "备份", terminal},
-        {"视频监控置", "备份", camera}, {"地图健康", "备份", pin}, {"数据监控", "备份", bars}, {"集群监控", "备份", swarm},
-        {"rviz", "备份", cube}, {"连接设置", "未", link}, {"基础设置", "未", sliders}, {"功能设置", "未", tiles},
-        {"数据设置", "未", database}, {"其他设置", "未", script}, {"参数设置", "未", tune}, {"视频设置", "未", play},
-        {"日志设置", "未", logbook}, {"地图设置", "未", foldmap}, {"界面设置", "未", palette}, {"转发设置", "未", forward},
+        {{"主界面", "主界面"}, {"备份", "备份"}, home}, {{"系统设置", "系统设置"}, {"备份", "备份"}, gear},
+        {{"消息反馈", "消息反馈"}, {"备份", "备份"}, bubble}, {{"调试帮助", "调试帮助"}, {"备份", "备份"}, terminal},
+        {{"视频监控置", "视频监控"}, {"备份", "备份"}, camera}, {{"地图健康", "地图"}, {"备份", "备份"}, pin},
+        {{"数据监控", "数据监控"}, {"备份", "备份"}, bars}, {{"集群监控", "集群监控"}, {"备份", "备份"}, swarm},
+        {{"rviz", "rviz"}, {"备份", "备份"}, cube}, {{"连接设置", "连接设置"}, {"未", "备份"}, link},
+        {{"基础设置", "基础设置"}, {"未", "备份"}, sliders}, {{"功能设置", "功能设置"}, {"未", "备份"}, tiles},
+        {{"数据设置", "数据设置"}, {"未", "备份"}, database}, {{"其他设置", "其他设置"}, {"未", "备份"}, script},
+        {{"参数设置", "参数设置"}, {"未", "备份"}, tune}, {{"视频设置", "视频设置"}, {"未", "备份"}, play},
+        {{"日志设置", "日志设置"}, {"未", "备份"}, logbook}, {{"地图设置", "地图设置"}, {"未", "备份"}, foldmap},
+        {{"界面设置", "界面设置"}, {"未", "备份"}, palette}, {{"转发设置", "转发设置"}, {"未", "备份"}, forward},
     };
     // Single pictograms drawn in the theme's on colour.
-    struct Single { const char *name; Shape shape; };
+    struct Single { const char *name; Shape shape; QSize size; };
+    const QSize icon(kSize, kSize);
     const QList<Single> singles = {
-        {"飞控状态", chip}, {"解锁状态", lock}, {"飞行模式", plane}, {"电量", battery}, {"控制器", stick},
-        {"定位源", crosshair}, {"控制状态", dial}, {"保护触发", shield}, {"GPS状态", satellite}, {"卫星数量", stars},
-        {"编组", logo}, {"三角形", triangleRight}, {"三角形下", triangleDown},
+        {"飞控状态", chip, icon}, {"解锁状态", lock, icon}, {"飞行模式", plane, icon}, {"电量", battery, icon},
+        {"控制器", stick, icon}, {"定位源", crosshair, icon}, {"控制状态", dial, icon}, {"保护触发", shield, icon},
+        {"GPS状态", satellite, icon}, {"卫星数量", stars, icon}, {"编组", logo, icon}, {"三角形", triangleRight, icon},
+        {"三角形下", triangleDown, icon},
+        // Indicators and backgrounds of the style sheets.
+        {"checkbox_unchecked", box, QSize(13, 13)}, {"checkbox_checked", boxTicked, QSize(13, 13)},
+        {"radiobutton_unchecked", ring, QSize(15, 15)}, {"radiobutton_checked", ringDot, QSize(15, 15)},
+        {"off", toggleOff, QSize(56, 24)}, {"on", toggleOn, QSize(56, 24)},
+        {"arrow_bottom", chevronDown, QSize(12, 12)}, {"arrow_bottom2", chevronDown, QSize(12, 12)},
+        {"group_background", plate, QSize(210, 40)},
     };
     const QList<Theme> themes = {
-        {QStringLiteral("qss/icons"), QColor(150, 160, 175), QColor(64, 169, 255)},
-        {QStringLiteral("qss/lighticons"), QColor(90, 90, 90), QColor(24, 112, 200)},
+        {QStringLiteral("qss/icons"), QColor(150, 160, 175), QColor(64, 169, 255), 0},
+        {QStringLiteral("qss/lighticons"), QColor(90, 90, 90), QColor(24, 112, 200), 1},
     };
 
     QStringList files;
+    auto save = [&](const QString &rel, const Shape &shape, const QColor &color, const QSize &size) {
+        if (!QDir(out).mkpath(QFileInfo(rel).path()) || !paint(shape, color, size).save(out + QLatin1Char('/') + rel))
+            return false;
+        files << rel;
+        return true;
+    };
     for (const Theme &theme : themes) {
-        if (!QDir(out).mkpath(theme.folder))
-            return 1;
-        auto save = [&](const QString &name, const Shape &shape, const QColor &color) {
-            const QString rel = theme.folder + QLatin1Char('/') + name + QStringLiteral(".png");
-            if (!paint(shape, color).save(out + QLatin1Char('/') + rel))
-                return false;
-            files << rel;
-            return true;
-        };
+        auto path = [&theme](const QString &name) { return theme.folder + QLatin1Char('/') + name + QStringLiteral(".png"); };
         for (const Pair &pair : pairs) {
-            if (!save(QString::fromUtf8(pair.name) + QString::fromUtf8(pair.offSuffix), pair.shape, theme.off)
-                || !save(QString::fromUtf8(pair.name), pair.shape, theme.on))
+            const QString name = QString::fromUtf8(pair.name[theme.index]);
+            if (!save(path(name + QString::fromUtf8(pair.offSuffix[theme.index])), pair.shape, theme.off, icon)
+                || !save(path(name), pair.shape, theme.on, icon))
                 return 1;
         }
         for (const Single &single : singles) {
-            if (!save(QString::fromUtf8(single.name), single.shape, theme.on))
+            if (!save(path(QString::fromUtf8(single.name)), single.shape, theme.on, single.size))
                 return 1;
         }
     }
-    if (!QDir(out).mkpath(QStringLiteral("image")) || !paint(logo, QColor(64, 169, 255)).save(out + QStringLiteral("/image/station.png")))
+    // The light look's logo, and the disabled radio buttons both looks share.
+    const QColor disabled(120, 120, 120);
+    if (!save(QStringLiteral("qss/icons/logo.png"), logo, QColor(24, 112, 200), icon)
+        || !save(QStringLiteral("qss/blacksoft/radiobutton_unchecked_disable.png"), ring, disabled, QSize(15, 15))
+        || !save(QStringLiteral("qss/blacksoft/radiobutton_checked_disable.png"), ringDot, disabled, QSize(15, 15))
+        || !save(QStringLiteral("image/station.png"), logo, QColor(64, 169, 255), icon))
         return 1;
-    files << QStringLiteral("image/station.png");
 
     QFile qrc(out + QStringLiteral("/stationicons.qrc"));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -65,6 +65,11 @@ AutoLoad1::~AutoLoad1()
     delete ui;
 }
 
+void AutoLoad1::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
 void AutoLoad1::setConfig(const QString &name, const QString &cmd, bool isGenerateBtn, int sendMode)
 {
     ui->lineEdit->setText(name);

@@ -42,6 +42,8 @@ public:
     int getSendMode() const;
     bool isGenerateBtn() const { return generatedButton != nullptr; }
     QPushButton *button() const { return generatedButton; }
+    // Re-applies the form's texts after a language switch.
+    void retranslate();
 
     // A ".sh" script is quoted whole; a ".launch" file opens in its own terminal.
     static QString wrapCommand(const QString &command);

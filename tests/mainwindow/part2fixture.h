@@ -7,11 +7,13 @@
 #include "groundstation.h"
 #include "messagebox.h"
 #include "robot.h"
+#include "stationconfig.h"
 #include "vehiclepeer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,6 +82,9 @@ public:
     {
         static char name[] = "tst_part2";
         static char *argv[] = {name, nullptr};
+        // Every station starts as on a first start, not with the vehicles the
+        // previous one saved.
+        QFile::remove(StationConfig::defaultPath());
         window.setupCommunication(1, argv);
     }
 

@@ -15,6 +15,7 @@
 #include "messagebox.h"
 #include "matlabdataformat.h"
 #include "robot.h"
+#include "stationconfig.h"
 #include "uavparamui.h"
 #include "uav.h"
 #include "vehiclepeer.h"
@@ -212,6 +213,8 @@ void TestPart3::init()
     window = new frmMain;
     static char name[] = "tst_part3_panels";
     static char *argv[] = {name, nullptr};
+    // Each case starts as a first start, not with the vehicles the last one saved.
+    QFile::remove(StationConfig::defaultPath());
     window->setupCommunication(1, argv);
     window->groundStation->signalTimer->stop();
 }

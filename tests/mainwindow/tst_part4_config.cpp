@@ -1,0 +1,360 @@
+// The settings file as the main window applies and writes it: a configured
+// station survives a save and a load, a first start and a damaged file start
+// cleanly, and a file that cannot be written is reported to the operator.
+#include "autoload1.h"
+#include "frameselectionlabel.h"
+#include "frmmain.h"
+#include "groundstation.h"
+#include "joystick.h"
+#include "messagebox.h"
+#include "robot.h"
+#include "stationconfig.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+template <class T = QWidget>
+T *widget(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+Joystick *mainJoystick(const frmMain &window)
+{
+    return window.findChild<FrameSelectionLabel *>()->findChild<Joystick *>();
+}
+
+// The joystick limit handlers belong to another part of the window. Where
+// they are not wired yet, this does their job from the same fields; where they
+// are, it sets the value they have just set.
+void standInForHandlers(frmMain &window)
+{
+    Joystick *joystick = mainJoystick(window);
+    const std::pair<const char *, std::pair<const char *, double Joystick::*>> limits[] = {
+        {"Max_Vx_Ok_Btn", {"Max_Vx_Text", &Joystick::maxVx}},
+        {"Max_Vy_Ok_Btn", {"Max_Vy_Text", &Joystick::maxVy}},
+        {"Max_Vz_Ok_Btn", {"Max_Vz_Text", &Joystick::maxVz}},
+        {"Max_Vyaw_Ok_Btn", {"Max_Vyaw_Text", &Joystick::maxYawRate}}};
+    for (const auto &[button, field] : limits) {
+        QLineEdit *text = widget<QLineEdit>(window, field.first);
+        const auto member = field.second;
+        QObject::connect(widget<QAbstractButton>(window, button), &QAbstractButton::clicked, &window,
+                         [joystick, text, member] { joystick->*member = text->text().toDouble(); });
+    }
+}
+
+struct Box {
+    MessageBoxKind kind;
+    QString text;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList swarmTicks(const frmMain &window)
+{
+    QStringList ticked;
+    for (QCheckBox *box : widget(window, "page_swarm")->findChildren<QCheckBox *>())
+        if (box->isChecked())
+            ticked << box->text();
+    return ticked;
+}
+
+} // namespace
+
+class TestPart4Config : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    QList<Box> boxes;
+    QString path;
+
+    std::unique_ptr<frmMain> start()
+    {
+        auto window = std::make_unique<frmMain>();
+        standInForHandlers(*window);
+        window->show();
+        static char name[] = "tst_part4_config";
+        static char *argv[] = {name, nullptr};
+        window->setupCommunication(1, argv);
+        return window;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const Box &box : boxes)
+            texts << box.text;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+        path = StationConfig::defaultPath();
+        QVERIFY(path.startsWith(home.path()));
+        setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
+            boxes.append({kind, text});
+            return QMessageBox::Yes;
+        });
+    }
+
+    void init()
+    {
+        boxes.clear();
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    }
+
+    void firstStartKeepsDefaults()
+    {
+        {
+            auto window = start();
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(window->fleetHub()->robots.isEmpty());
+            Joystick *joystick = mainJoystick(*window);
+            QCOMPARE(joystick->maxVx, 5.0);
+            QCOMPARE(joystick->maxYawRate, 1.5707963267948966);
+            QVERIFY(widget<QAbstractButton>(*window, "swarm_mode2_btn")->isChecked());
+            QVERIFY(widget<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
+            QVERIFY(!widget<QAbstractButton>(*window, "gimbal_send_tcpudp")->isEnabled());
+            QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
+            QCOMPARE(widget<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 0);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("joystick Config/max_vx")).toString(), QStringLiteral("5.00"));
+        QCOMPARE(file.value(QStringLiteral("joystick Config/max_yaw")).toString(), QStringLiteral("1.57"));
+        QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), 0);
+        QCOMPARE(file.value(QStringLiteral("style/style")).toString(), QStringLiteral("Dark"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // One fixture writes through the form, the other reads it back: both the
+    // file and the form after loading must show the same station.
+    void roundTrip()
+    {
+        {
+            auto window = start();
+            const std::pair<const char *, const char *> vehicles[] = {
+                {"UAV1", "127.0.0.11"}, {"UGV2", "127.0.0.12"}, {"UAV2", "127.0.0.13"}};
+            for (const auto &[name, ip] : vehicles) {
+                widget<QLineEdit>(*window, "lineEdit_ip")->setText(QString::fromLatin1(ip));
+                widget<QLineEdit>(*window, "lineEdit_name")->setText(QString::fromLatin1(name));
+                emit widget<QAbstractButton>(*window, "btnAddRobot")->clicked();
+            }
+            QCOMPARE(window->fleetHub()->robots.size(), 3);
+            window->fleetHub()->robots.value(1)->setUrl(QStringLiteral("rtsp://127.0.0.11/cam"));
+            widget<QAbstractButton>(*window, "auto_connect_checkBox")->click();
+            widget<QAbstractButton>(*window, "select_all_id_checkbox")->click();
+            widget<QAbstractButton>(*window, "btnReconnect")->click();
+            widget<QAbstractButton>(*window, "swarm_mode1_btn")->click();
+            widget<QLineEdit>(*window, "swarm_num_lineEdit")->setText(QStringLiteral("2"));
+            widget<QAbstractButton>(*window, "tbtnConfig3")->click();
+            for (QCheckBox *box : widget(*window, "page_swarm")->findChildren<QCheckBox *>())
+                box->setChecked(box->text().startsWith(QLatin1String("UAV")));
+            widget<QAbstractButton>(*window, "tbtnConfig1")->click();
+            widget<QLineEdit>(*window, "swarm_size_text")->setText(QStringLiteral("1.5"));
+            widget<QComboBox>(*window, "swarm_location_source_comboBox")->setCurrentIndex(2);
+            widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/opt/station/view.rviz"));
+            const std::pair<const char *, const char *> limits[] = {
+                {"Max_Vx_Text", "1.5"}, {"Max_Vy_Text", "2"}, {"Max_Vz_Text", "0.5"}, {"Max_Vyaw_Text", "1.57"}};
+            for (const auto &[field, text] : limits)
+                widget<QLineEdit>(*window, field)->setText(QString::fromLatin1(text));
+            for (const char *button : {"Max_Vx_Ok_Btn", "Max_Vy_Ok_Btn", "Max_Vz_Ok_Btn", "Max_Vyaw_Ok_Btn"})
+                emit widget<QAbstractButton>(*window, button)->clicked();
+            auto *forms = widget<QVBoxLayout>(*window, "verticalLayout_34");
+            const std::tuple<const char *, const char *, bool, int> commands[] = {
+                {"启动", "roslaunch demo.launch", true, 1}, {"脚本", "/home/a b/run.sh", false, 0}};
+            for (const auto &[name, cmd, generate, mode] : commands) {
+                auto *form = new AutoLoad1;
+                forms->insertWidget(forms->count() - 1, form);
+                form->setConfig(QString::fromUtf8(name), QString::fromUtf8(cmd), generate, mode);
+            }
+            widget<QAbstractButton>(*window, "radioButton_light_style")->click();
+        }
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('\n'))));
+        const QByteArray written = readAll(path);
+
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.childGroups(), QStringList({QStringLiteral("AllRobot"), QStringLiteral("Gimbal Config"),
+                                                  QStringLiteral("Swarm Control"), QStringLiteral("autoload Config"),
+                                                  QStringLiteral("joystick Config"), QStringLiteral("rviz url"),
+                                                  QStringLiteral("style")}));
+        const std::pair<const char *, const char *> expected[] = {
+            {"AllRobot/RobotCount", "3"},
+            {"AllRobot/Robot0Id", "-2"}, {"AllRobot/Robot0Type", "UGV"}, {"AllRobot/Robot0Name", "UGV2"},
+            {"AllRobot/Robot0Ip", "127.0.0.12"}, {"AllRobot/Robot0URL", "rtsp://127.0.0.12"},
+            {"AllRobot/Robot1Id", "1"}, {"AllRobot/Robot1Type", "UAV"}, {"AllRobot/Robot1URL", "rtsp://127.0.0.11/cam"},
+            {"AllRobot/Robot2Id", "2"}, {"AllRobot/Robot2Name", "UAV2"}, {"AllRobot/auto_connect", "true"},
+            {"Swarm Control/is_simulation", "true"}, {"Swarm Control/swarm_num", "2"},
+            {"Swarm Control/swarm_name", "UAV1-UAV2-"}, {"Swarm Control/swarm_size", "1.5"},
+            {"Swarm Control/swarm_location_source", "2"}, {"Gimbal Config/gimbal_send_tcpudp_checked", "false"},
+            {"rviz url/url", "/opt/station/view.rviz"},
+            {"joystick Config/max_vx", "1.50"}, {"joystick Config/max_vy", "2.00"},
+            {"joystick Config/max_vz", "0.50"}, {"joystick Config/max_yaw", "1.57"},
+            {"autoload Config/autoload_count", "2"}, {"autoload Config/autoload_isGenerateBtn_1", "true"},
+            {"autoload Config/autoload_name_1", "启动"}, {"autoload Config/autoload_cmd_1", "roslaunch demo.launch"},
+            {"autoload Config/autoload_send_mode_1", "1"}, {"autoload Config/autoload_isGenerateBtn_2", "false"},
+            {"autoload Config/autoload_cmd_2", "/home/a b/run.sh"}, {"autoload Config/autoload_send_mode_2", "0"},
+            {"style/style", "Light"}};
+        for (const auto &[key, value] : expected)
+            QCOMPARE(file.value(QString::fromLatin1(key)).toString(), QString::fromUtf8(value));
+        // The section of a group with a blank is written escaped.
+        QVERIFY(written.contains("[Swarm%20Control]"));
+
+        {
+            auto window = start();
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('\n'))));
+            GroundStation *hub = window->fleetHub();
+            QCOMPARE(hub->robots.keys(), QList<int>({-2, 1, 2}));
+            QCOMPARE(hub->robots.value(-2)->getIp(), QStringLiteral("127.0.0.12"));
+            QCOMPARE(hub->robots.value(1)->getUrl(), QStringLiteral("rtsp://127.0.0.11/cam"));
+            QCOMPARE(widget<QLineEdit>(*window, "video_url_lineEdit")->text(), QStringLiteral("rtsp://127.0.0.12"));
+            QVERIFY(widget<QAbstractButton>(*window, "auto_connect_checkBox")->isChecked());
+            QVERIFY(widget<QAbstractButton>(*window, "swarm_mode1_btn")->isChecked());
+            QCOMPARE(swarmTicks(*window), QStringList({QStringLiteral("UAV1"), QStringLiteral("UAV2")}));
+            QCOMPARE(widget<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 2);
+            Joystick *joystick = mainJoystick(*window);
+            QCOMPARE(joystick->maxVx, 1.5);
+            QCOMPARE(joystick->maxVz, 0.5);
+            const QList<AutoLoad1 *> forms = widget(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>();
+            QCOMPARE(forms.size(), 2);
+            QVERIFY(forms[0]->isGenerateBtn());
+            QCOMPARE(forms[0]->getName(), QStringLiteral("启动"));
+            QVERIFY(!forms[1]->isGenerateBtn());
+            QCOMPARE(forms[1]->getSendMode(), 0);
+            QVERIFY(widget<QAbstractButton>(*window, "radioButton_light_style")->isChecked());
+            QVERIFY(widget<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
+            // The forms are the script page's list, kept above its spacer.
+            auto *list = widget<QVBoxLayout>(*window, "verticalLayout_34");
+            QVERIFY(list->itemAt(list->count() - 1)->spacerItem());
+        }
+        QCOMPARE(readAll(path), written);
+    }
+
+    void changesAreSavedAtOnce()
+    {
+        auto window = start();
+        widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/changed.rviz"));
+        QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("rviz url/url")).toString(),
+                     QStringLiteral("/tmp/changed.rviz"));
+        widget<QAbstractButton>(*window, "radioButton_light_style")->click();
+        QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("style/style")).toString(),
+                     QStringLiteral("Light"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void damagedFileLoadsWhatIsValid_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("vehicles");
+        QTest::addColumn<QStringList>("reported");
+        QTest::addColumn<double>("maxVx");
+
+        QTest::newRow("bad entries") << QByteArray("[AllRobot]\nRobotCount=4\n"
+                                                   "Robot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\nRobot0Type=UAV\nRobot0URL=rtsp://a\n"
+                                                   "Robot1Id=9\nRobot1Ip=127.0.0.22\nRobot1Name=XYZ9\n"
+                                                   "Robot2Id=3\nRobot2Ip=300.1.1.1\nRobot2Name=UAV3\n"
+                                                   "Robot3Id=1\nRobot3Ip=127.0.0.24\nRobot3Name=UGV4\nRobot3URL=rtsp://stolen\n"
+                                                   "auto_connect=maybe\n"
+                                                   "[Swarm%20Control]\nswarm_location_source=9\n"
+                                                   "[joystick%20Config]\nmax_vx=fast\nmax_vy=2.5\n"
+                                                   "[autoload%20Config]\nautoload_count=-1\n"
+                                                   "[style]\nstyle=Purple\n")
+                                     << QStringList({QStringLiteral("UAV1"), QStringLiteral("UGV4")})
+                                     << QStringList({QStringLiteral("300.1.1.1"), QStringLiteral("auto_connect"),
+                                                     QStringLiteral("swarm_location_source"), QStringLiteral("max_vx"),
+                                                     QStringLiteral("autoload_count")})
+                                     << 5.0;
+        QTest::newRow("huge count") << QByteArray("[AllRobot]\nRobotCount=2147483647\n")
+                                    << QStringList() << QStringList({QStringLiteral("RobotCount")})
+                                    << 5.0;
+        QByteArray noise(4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 131 + 7) % 256);
+        QTest::newRow("binary noise") << noise << QStringList() << QStringList() << 5.0;
+    }
+
+    void damagedFileLoadsWhatIsValid()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, vehicles);
+        QFETCH(QStringList, reported);
+        QFETCH(double, maxVx);
+        writeFile(path, content);
+
+        auto window = start();
+        QStringList names;
+        for (Robot *robot : window->fleetHub()->robots)
+            names << robot->getName();
+        names.sort();
+        QCOMPARE(names, vehicles);
+        if (vehicles.contains(QStringLiteral("UGV4")))
+            QCOMPARE(window->fleetHub()->robots.value(1)->getUrl(), QStringLiteral("rtsp://a"));
+        QCOMPARE(mainJoystick(*window)->maxVx, maxVx);
+        QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
+        const QString all = boxTexts().join(QLatin1Char('\n'));
+        for (const QString &word : reported)
+            QVERIFY2(all.contains(word), qPrintable(word + QLatin1String(" not reported in: ") + all));
+        if (!reported.isEmpty())
+            QVERIFY(all.contains(path));
+
+        // The next save writes a sound file, whatever the damaged one held.
+        const int shown = boxes.size();
+        window.reset();
+        QCOMPARE(boxes.size(), shown);
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.status(), QSettings::NoError);
+        QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
+        const QStringList groups = {QStringLiteral("AllRobot"), QStringLiteral("Gimbal Config"), QStringLiteral("Swarm Control"),
+                                    QStringLiteral("autoload Config"), QStringLiteral("joystick Config"),
+                                    QStringLiteral("rviz url"), QStringLiteral("style")};
+        for (const QString &key : file.allKeys())
+            QVERIFY2(groups.contains(key.section(QLatin1Char('/'), 0, 0)), qPrintable(key));
+    }
+
+    void saveFailureIsReportedOnce()
+    {
+        auto window = start();
+        // A folder where the file should be: every write fails.
+        QVERIFY(QDir().mkpath(path));
+        widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/lost.rviz"));
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MessageBoxKind::Error);
+        QVERIFY(boxes[0].text.contains(path));
+        window.reset();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(QDir().rmdir(path));
+    }
+};
+
+QTEST_MAIN(TestPart4Config)
+#include "tst_part4_config.moc"
