@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -35,6 +36,16 @@ void discard(GstElement *element)
         gst_object_ref_sink(element);
         gst_object_unref(element);
     }
+}
+
+// Only on the X11 platform is a widget's window id an X window the GL sink can
+// draw into. Any other id (the offscreen platform numbers its windows 1, 2, ...)
+// makes the sink's X calls fail when a display is reachable, and Xlib's default
+// error handler then exits the whole process from the streaming thread while
+// the GUI thread is still running.
+bool windowsAreX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 }  // namespace
@@ -287,7 +298,10 @@ void ShowImage::rtspImage()
     GstElement *timeOverlay = gst_element_factory_make("timeoverlay", "time");
     GstElement *tee = gst_element_factory_make("tee", "tee");
     GstElement *showQueue = gst_element_factory_make("queue", "show_queue");
-    GstElement *showSink = gst_element_factory_make("glimagesink", "show_sink");
+    // Where the video cannot be embedded, frames still flow (size, recording)
+    // into a sink that shows nothing.
+    const bool embeds = windowsAreX11();
+    GstElement *showSink = gst_element_factory_make(embeds ? "glimagesink" : "fakesink", "show_sink");
     GstElement *appQueue = gst_element_factory_make("queue", "app_queue");
     GstElement *appSink = gst_element_factory_make("appsink", "app_sink");
     GstElement *elements[] = {source, depayloader, parser, decoder, timeOverlay,
@@ -305,7 +319,8 @@ void ShowImage::rtspImage()
     }
     gst_object_ref_sink(pipeline);
 
-    g_object_set(showSink, "async", FALSE, nullptr);
+    // Shown or not, frames pass at the stream's pace.
+    g_object_set(showSink, "async", FALSE, "sync", TRUE, nullptr);
     // Nothing pulls from the application branch: it keeps at most one buffer,
     // and it must not hold the pipeline back from PLAYING while it has no data.
     g_object_set(appSink, "async", FALSE, nullptr);
@@ -354,8 +369,11 @@ void ShowImage::rtspImage()
 
     stream->pipeline = pipeline;
     stream->depayloader = depayloader;
-    if (GST_IS_VIDEO_OVERLAY(showSink))
+    if (embeds)
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(showSink), windowId);
+    else
+        qWarning().noquote() << "vehicle" << id << "video is not shown: the"
+                             << QGuiApplication::platformName() << "platform has no X11 windows to draw into";
     stream->busTimer.start();
     qDebug().noquote() << maskUrlCredentials(url);
 
