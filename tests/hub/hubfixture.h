@@ -4,40 +4,12 @@
 
 #include "fleettestenv.h"
 #include "groundstation.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 #include "vehiclepeer.h"
 
 #include <QList>
 #include <QPair>
 #include <QtTest>
-
-// Records every box the hub opens and answers questions with `answer`.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        previous_ = setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
-            boxes.append({kind, text});
-            return answer;
-        });
-    }
-    ~BoxRecorder() { setMessageBoxHook(previous_); }
-
-    QStringList texts(MessageBoxKind kind) const
-    {
-        QStringList out;
-        for (const auto &b : boxes)
-            if (b.first == kind) out << b.second;
-        return out;
-    }
-
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    QList<QPair<MessageBoxKind, QString>> boxes;
-
-private:
-    MessageBoxHook previous_;
-};
 
 // Frames the peer received of one record type, decoded, with their keys.
 template <class R> QList<QPair<int, R>> receivedOf(const VehiclePeer &peer)

@@ -5,7 +5,7 @@
 
 #include "frmmain.h"
 #include "groundstation.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
@@ -22,37 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// Records every box the window opens and answers questions with `answer`.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        previous_ = setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
-            boxes.append({kind, text});
-            return answer;
-        });
-    }
-    ~BoxRecorder() { setMessageBoxHook(previous_); }
-    BoxRecorder(const BoxRecorder &) = delete;
-    BoxRecorder &operator=(const BoxRecorder &) = delete;
-
-    QStringList texts(MessageBoxKind kind) const
-    {
-        QStringList out;
-        for (const auto &box : boxes)
-            if (box.first == kind)
-                out << box.second;
-        return out;
-    }
-
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    QList<QPair<MessageBoxKind, QString>> boxes;
-
-private:
-    MessageBoxHook previous_;
-};
 
 // Frames the peer received of one record type, decoded, with their keys.
 template <class R> QList<QPair<int, R>> receivedOf(const VehiclePeer &peer)
