@@ -94,10 +94,7 @@ public:
     int linkId = 0;
 
 private:
-    using DecodedRecords =
-        std::tuple<UAVState, UGVCommand, TextInfo, GimbalState, VisionDiff, Heartbeat, UGVState,
-                   MultiDetectionInfo, UAVControlState, SwarmCommand, ModeSelection, GimbalControl,
-                   GimbalService, GimbalParamSet, WindowPosition, UAVCommand, ParamSettings>;
+    using DecodedRecords = AllRecords;
 
     struct PendingFrame {
         std::string bytes;

@@ -4,6 +4,8 @@
 
 #include "recordfields.h"
 
+#include <tuple>
+
 // ---- element records ----
 
 #define DETECTIONBOX_FIELDS(F) \
@@ -168,12 +170,14 @@ LINK_MSG_TYPE(UAVCommand, MSG_UAV_COMMAND)
 LINK_MSG_TYPE(ParamSettings, MSG_PARAM_SETTINGS)
 #undef LINK_MSG_TYPE
 
-// Calls f(record) with a default-built record of every type the link knows,
-// in type order; tests and the codec's dispatch use the one list.
+// Every record type the link knows, in type order: the decoder's storage, the
+// codec's dispatch and the tests all walk this one list.
+using AllRecords = std::tuple<UAVState, UGVCommand, TextInfo, GimbalState, VisionDiff, Heartbeat, UGVState,
+                              MultiDetectionInfo, UAVControlState, SwarmCommand, ModeSelection, GimbalControl,
+                              GimbalService, GimbalParamSet, WindowPosition, UAVCommand, ParamSettings>;
+
+// Calls f(record) with a default-built record of every type in AllRecords.
 template <class F> void forEachRecordType(F &&f)
 {
-    f(UAVState{}); f(UGVCommand{}); f(TextInfo{}); f(GimbalState{}); f(VisionDiff{});
-    f(Heartbeat{}); f(UGVState{}); f(MultiDetectionInfo{}); f(UAVControlState{});
-    f(SwarmCommand{}); f(ModeSelection{}); f(GimbalControl{}); f(GimbalService{});
-    f(GimbalParamSet{}); f(WindowPosition{}); f(UAVCommand{}); f(ParamSettings{});
+    std::apply([&f](auto... records) { (f(records), ...); }, AllRecords{});
 }
