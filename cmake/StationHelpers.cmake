@@ -11,18 +11,6 @@ function(station_library name)
   target_compile_definitions(${name} PUBLIC QT_DEPRECATED_WARNINGS QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 
-# station_precompile_qt(TARGET) reuses one precompiled Qt header across targets.
-function(station_precompile_qt target)
-  if(NOT TARGET station_pch)
-    add_library(station_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-    target_link_libraries(station_pch PUBLIC Qt5::Core Qt5::Network Qt5::Gui Qt5::Widgets)
-    target_precompile_headers(station_pch PUBLIC
-      <QObject> <QString> <QByteArray> <QVector> <QList> <QMap> <QDebug>
-      <QWidget> <QTimer> <vector> <string> <cstdint>)
-  endif()
-  target_precompile_headers(${target} REUSE_FROM station_pch)
-endfunction()
-
 # station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
 # DISPLAY: needs a real X server (run under Xvfb); otherwise the offscreen platform.
 # NETNS: runs in a private network namespace with only loopback (fixed station

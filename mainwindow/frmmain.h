@@ -57,7 +57,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // --- input forwarded to the video overlay and the joystick (part 3) ---
+    // --- input forwarded to the video overlay and the joystick ---
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -81,7 +81,7 @@ private slots:
     void on_btnMenu_Max_clicked();
     void on_btnMenu_Close_clicked();
 
-    // --- vehicle list, status strip and feedback list (part 2) ---
+    // --- vehicle list, status strip and feedback list ---
     void addRobotBtn();
     void configRobotBtn();
     void deleteRobotBtn();
@@ -96,7 +96,7 @@ private slots:
     // A log or data file that could not be opened, shown like an ERROR message.
     void showFileError(const QString &path, const QString &reason);
 
-    // --- send slots, command panels and page glue (part 3) ---
+    // --- send slots, command panels and page glue ---
     void sendUAVControl(UAVCommand command);
     void sendUGVCommand(UGVCommand command);
     void sendParamSettings(ParamSettings settings);
@@ -133,7 +133,7 @@ private slots:
     void planeMapPoint();
     void matlabDataFormatBtn();
 
-    // --- themes, icon sets, language and configuration file (part 4) ---
+    // --- themes, icon sets, language and configuration file ---
     void switchStyleClicked();
     void switchLanguage();
     void saveConfigIfChanged();
@@ -174,7 +174,7 @@ private:
     // The embedded 3D point-cloud view, placed on the last main view.
     main_window rvizWindow;
 
-    // --- vehicle list, status strip and feedback list (part 2) ---
+    // --- vehicle list, status strip and feedback list ---
     // Connects the vehicle list, the feedback list and the three refresh timers.
     void connectVehicleViews();
     // Connects the receive bridge's four record signals to the show slots.
@@ -210,8 +210,8 @@ private:
     int staleCount = 0;
     ToastThrottle toastThrottle;
 
-    // --- send slots, command panels and page glue (part 3) ---
-    friend class TestPart3;
+    // --- send slots, command panels and page glue ---
+    friend class TestCommandPanels;
     void connectCommandPanels();
     void connectVideoGlue();
     // The current vehicle as the panel builders see it.
@@ -236,7 +236,7 @@ private:
     // The vehicle whose data recording runs, so that stop reaches it even
     // after the current vehicle has changed; 0 while none runs.
     int dataRecordingKey = 0;
-    // --- themes, icon sets, language and configuration file (part 4) ---
+    // --- themes, icon sets, language and configuration file ---
     void initStyle();
     void connectStyleAndConfig();
     void applyStyleSheet(const QString &resource);

@@ -12,6 +12,6 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 bash scripts/fuzz.sh 30
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_ASAN=ON -DSTATION_BUILD_BENCH=OFF
 # Leak reports stay off: build-time helper programs would fail on them.
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$jobs" --target tst_part2_delete
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-asan -R '^tst_part2_delete$' --output-on-failure
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$jobs" --target tst_vehicledelete
+ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-asan -R '^tst_vehicledelete$' --output-on-failure
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs" "$@"

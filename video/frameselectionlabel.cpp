@@ -1,6 +1,6 @@
 #include "frameselectionlabel.h"
 
-#include "gimbalcommands.h"
+#include "gimbalshapes.h"
 #include "letterbox.h"
 
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ void FrameSelectionLabel::setSelectionMode(int mode)
     dragging = false;
     update();
     if (mode == 0)
-        emitGimbal(gimbalcommands::endManual(), false);
+        emitGimbal(gimbalshapes::endManual(), false);
 }
 
 void FrameSelectionLabel::setGimbalState(GimbalState state)
@@ -105,7 +105,7 @@ void FrameSelectionLabel::mouseReleaseEvent(QMouseEvent *event)
         if (selectionMode == 1 || selectionMode == 2)
             emit frameSelectionMode(WindowPosition{});
         else if (selectionMode == 3)
-            emitGimbal(gimbalcommands::manual(0, 0, 0, gimbalcommands::ZoomStop), false);
+            emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomStop), false);
     }
 }
 
@@ -118,7 +118,7 @@ void FrameSelectionLabel::handleLeftRelease()
     } else if (selectionMode == 2) {
         handleClickRelease();
     } else if (selectionMode == 3) {
-        emitGimbal(gimbalcommands::manual(0, 0, 0, gimbalcommands::ZoomNone), false);
+        emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomNone), false);
         lastRollRate = lastPitchRate = lastYawRate = 0;
         update();
     }
@@ -234,7 +234,7 @@ void FrameSelectionLabel::driveStep()
     yaw = clampRate(yaw);
     if (roll == lastRollRate && pitch == lastPitchRate && yaw == lastYawRate)
         return;
-    emitGimbal(gimbalcommands::manual(float(roll), float(pitch), float(yaw), gimbalcommands::ZoomNone), true);
+    emitGimbal(gimbalshapes::manual(float(roll), float(pitch), float(yaw), gimbalshapes::ZoomNone), true);
     lastRollRate = roll;
     lastPitchRate = pitch;
     lastYawRate = yaw;
@@ -247,7 +247,7 @@ void FrameSelectionLabel::wheelEvent(QWheelEvent *event)
         return;
     const QPoint angle = event->angleDelta();
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    emitGimbal(gimbalcommands::manual(0, 0, 0, delta > 0 ? gimbalcommands::ZoomIn : gimbalcommands::ZoomOut), true);
+    emitGimbal(gimbalshapes::manual(0, 0, 0, delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut), true);
 }
 
 void FrameSelectionLabel::mouseDoubleClickEvent(QMouseEvent *event)

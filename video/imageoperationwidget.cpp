@@ -1,6 +1,6 @@
 #include "imageoperationwidget.h"
 
-#include "gimbalcommands.h"
+#include "gimbalshapes.h"
 #include "letterbox.h"
 
 #include <QDebug>
@@ -25,7 +25,7 @@ ImageOperationWidget::ImageOperationWidget(QWidget *parent) : QWidget(parent)
     wheelStopTimer.setInterval(kCommandPauseMs);
     connect(&wheelStopTimer, &QTimer::timeout, this, [this] {
         if (mode == 3)
-            sendZoomCommand(gimbalcommands::ZoomStop);
+            sendZoomCommand(gimbalshapes::ZoomStop);
     });
 }
 
@@ -38,7 +38,7 @@ void ImageOperationWidget::setImageSize(int width, int height)
 void ImageOperationWidget::setOperationMode(int newMode)
 {
     if (newMode == 0 && mode == 3)
-        emitGimbal(gimbalcommands::endManual(), false);
+        emitGimbal(gimbalshapes::endManual(), false);
     mode = newMode;
     if (mode == 0) {
         pressPoint = currentPoint = QPoint();
@@ -83,7 +83,7 @@ void ImageOperationWidget::mouseReleaseEvent(QMouseEvent *event)
         else if (mode == 2)
             releaseClick(event->button());
         else if (mode == 3)
-            sendZoomCommand(gimbalcommands::ZoomStop);
+            sendZoomCommand(gimbalshapes::ZoomStop);
     }
     pressedButton = 0;
     pressPoint = currentPoint = QPoint();
@@ -173,14 +173,14 @@ void ImageOperationWidget::sendDriveCommand(int button)
     const float vf = rateScale / float(half.y());
     const QPoint d = currentPoint - pressPoint;
     if (button == Qt::LeftButton)
-        emitGimbal(gimbalcommands::manual(0, d.y() * vf, d.x() * hf, gimbalcommands::ZoomNone), true);
+        emitGimbal(gimbalshapes::manual(0, d.y() * vf, d.x() * hf, gimbalshapes::ZoomNone), true);
     else if (button == Qt::RightButton)
-        emitGimbal(gimbalcommands::manual(-d.x() * hf, 0, 0, gimbalcommands::ZoomNone), true);
+        emitGimbal(gimbalshapes::manual(-d.x() * hf, 0, 0, gimbalshapes::ZoomNone), true);
 }
 
 void ImageOperationWidget::sendZoomCommand(uint8_t zoom)
 {
-    emitGimbal(gimbalcommands::manual(0, 0, 0, zoom), true);
+    emitGimbal(gimbalshapes::manual(0, 0, 0, zoom), true);
 }
 
 void ImageOperationWidget::emitGimbal(const GimbalControl &control, bool pause)
@@ -195,7 +195,7 @@ void ImageOperationWidget::wheelEvent(QWheelEvent *event)
     if (mode == 3) {
         const QPoint angle = event->angleDelta();
         const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-        sendZoomCommand(delta > 0 ? gimbalcommands::ZoomIn : gimbalcommands::ZoomOut);
+        sendZoomCommand(delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut);
         wheelStopTimer.start();
     } else if (wheelStopTimer.isActive()) {
         wheelStopTimer.start();  // the wheel is not idle yet

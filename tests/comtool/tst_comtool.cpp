@@ -1,6 +1,6 @@
 #include "forwardtarget.h"
 #include "frmcomtool.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QUdpSocket>
 #include <QtTest>
+
+#include <memory>
 
 class TestComTool : public QObject
 {
@@ -31,22 +33,18 @@ private slots:
 
 private:
     template <class W> W *find(frmComTool &tool, const char *name) { return tool.findChild<W *>(QString::fromLatin1(name)); }
-    QStringList boxes;
-    MessageBoxHook previousHook;
+    std::unique_ptr<BoxRecorder> recorder;
+    QStringList boxes() const { return recorder->all(); }
 };
 
 void TestComTool::init()
 {
-    boxes.clear();
-    previousHook = setMessageBoxHook([this](MessageBoxKind, const QString &text) {
-        boxes << text;
-        return QMessageBox::Yes;
-    });
+    recorder = std::make_unique<BoxRecorder>();
 }
 
 void TestComTool::cleanup()
 {
-    setMessageBoxHook(previousHook);
+    recorder.reset();
 }
 
 void TestComTool::targetValidation_data()
@@ -88,7 +86,7 @@ void TestComTool::startsClosedWithFirstItems()
     QCOMPARE(find<QPushButton>(tool, "open_serial_port_btn")->text(), QStringLiteral("打开串口"));
     find<QPushButton>(tool, "open_serial_port_btn")->click();  // no port listed: nothing happens
     QVERIFY(!tool.portOpen());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
 }
 
 void TestComTool::loadButtonDefaultsAndRefusal()
@@ -99,7 +97,7 @@ void TestComTool::loadButtonDefaultsAndRefusal()
     QCOMPARE(find<QComboBox>(tool, "data_bits_comboBox")->currentText(), QStringLiteral("8"));
     QCOMPARE(find<QLineEdit>(tool, "target_ip_lineEdit")->text(), QStringLiteral("192.168.144.11"));
     QCOMPARE(find<QLineEdit>(tool, "target_port_lineEdit")->text(), QStringLiteral("13552"));
-    QCOMPARE(boxes, QStringList{QStringLiteral("因各系统串口号存在差异，请手动选择正确的串口号！")});
+    QCOMPARE(boxes(), QStringList{QStringLiteral("因各系统串口号存在差异，请手动选择正确的串口号！")});
 
     // Forwarding on (to a loopback target): load is refused.
     find<QLineEdit>(tool, "target_ip_lineEdit")->setText(QStringLiteral("127.0.0.1"));
@@ -107,7 +105,7 @@ void TestComTool::loadButtonDefaultsAndRefusal()
     QVERIFY(tool.forwarding());
     QVERIFY(!find<QLineEdit>(tool, "target_ip_lineEdit")->isEnabled());
     find<QPushButton>(tool, "load_btn")->click();
-    QCOMPARE(boxes.last(), QStringLiteral("请先关闭串口和转发！"));
+    QCOMPARE(boxes().last(), QStringLiteral("请先关闭串口和转发！"));
     QCOMPARE(find<QLineEdit>(tool, "target_ip_lineEdit")->text(), QStringLiteral("127.0.0.1"));
     find<QPushButton>(tool, "retransmission_btn")->click();
     QVERIFY(!tool.forwarding());
@@ -148,7 +146,7 @@ void TestComTool::invalidTargetKeepsForwardingOff()
     find<QPushButton>(tool, "retransmission_btn")->click();
     QVERIFY(!tool.forwarding());
     QCOMPARE(find<QPushButton>(tool, "retransmission_btn")->text(), QStringLiteral("开启转发"));
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes().size(), 1);
     QVERIFY(find<QLineEdit>(tool, "target_ip_lineEdit")->isEnabled());
 }
 

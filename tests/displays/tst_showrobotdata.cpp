@@ -169,7 +169,6 @@ void TestShowRobotData::sectionArrowsAndTheme()
 void TestShowRobotData::helpButtons()
 {
     BoxRecorder boxes;
-    const QStringList &shown = boxes.infos;
     ShowRobotData data;
     data.addRobot(-1, 2, "UGV1");
     data.addRobot(1, 1, "UAV1");
@@ -180,6 +179,7 @@ void TestShowRobotData::helpButtons()
     QList<QToolButton *> uavHelp = toolBox(data, "UAV1")->findChildren<QToolButton *>();
     QCOMPARE(uavHelp.size(), 5);
     uavHelp.at(2)->click();
+    const QStringList shown = boxes.texts(MessageBoxKind::Information);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], QString("ugv_state"));
     QCOMPARE(shown[1], QString("话题类型: corvanthel_msgs/UAVCommand\n话 题 名 : /uav*/corvanthel/command\n"

@@ -68,8 +68,8 @@ void TestTrackExport::oneVehicleLayout()
     page.startRecord(1, 10, 100);
     feed(page, 3);
     page.saveXlsx(false);
-    QCOMPARE(boxes->errors, QStringList());
-    QCOMPARE(boxes->infos, QStringList{"保存成功，路径：" + logFile("UAV1.xlsx")});
+    QCOMPARE(boxes->texts(MessageBoxKind::Error), QStringList());
+    QCOMPARE(boxes->texts(MessageBoxKind::Information), QStringList{"保存成功，路径：" + logFile("UAV1.xlsx")});
     const QJsonObject book = read(logFile("UAV1.xlsx"));
     QCOMPARE(book.value("sheets").toVariant().toStringList(), QStringList{"Sheet1"});
     const QJsonObject cells = book.value("cells").toObject();
@@ -88,11 +88,11 @@ void TestTrackExport::perVehicleLayout()
     page.startRecordAll(10, 50);  // a sample every second call
     feed(page, 4);
     page.saveXlsx(false);
-    QCOMPARE(boxes->errors, QStringList());
-    QCOMPARE(boxes->infos.size(), 3);
+    QCOMPARE(boxes->texts(MessageBoxKind::Error), QStringList());
+    QCOMPARE(boxes->texts(MessageBoxKind::Information).size(), 3);
     for (int k = 0; k < 3; ++k) {
         const int id = k + 1;
-        QCOMPARE(boxes->infos[k], "保存成功，路径：" + logFile(QString("UAV%1.xlsx").arg(id)));
+        QCOMPARE(boxes->texts(MessageBoxKind::Information)[k], "保存成功，路径：" + logFile(QString("UAV%1.xlsx").arg(id)));
         const QJsonObject cells = read(logFile(QString("UAV%1.xlsx").arg(id))).value("cells").toObject();
         // Vehicle k fills the columns 4k to 4k + 2 of its own file; those in front stay empty.
         const QString x = QString(QChar('A' + 4 * k)), y = QString(QChar('B' + 4 * k)), z = QString(QChar('C' + 4 * k));
@@ -111,7 +111,7 @@ void TestTrackExport::swarmLayout()
     page.startRecordAll(10, 100);
     feed(page, 2);
     page.saveXlsx(true);
-    QCOMPARE(boxes->infos, QStringList{"保存成功，路径：" + logFile("swarm_control_2UAV.xlsx")});
+    QCOMPARE(boxes->texts(MessageBoxKind::Information), QStringList{"保存成功，路径：" + logFile("swarm_control_2UAV.xlsx")});
     const QJsonObject cells = read(logFile("swarm_control_2UAV.xlsx")).value("cells").toObject();
     QCOMPARE(cells.value("A1").toString(), QString("UAV 1"));
     QCOMPARE(cells.value("E1").toString(), QString("UAV 2"));
@@ -143,11 +143,11 @@ void TestTrackExport::idleSaveWritesNothing()
     }();
     QVERIFY(!saved.isEmpty());
     page.stopRecord();
-    boxes->infos.clear();
+    boxes->boxes.clear();
     page.saveXlsx(false);
     page.saveXlsx(true);
-    QCOMPARE(boxes->infos.size(), 2);
-    for (const QString &info : boxes->infos) QVERIFY(!info.contains("保存成功"));
+    QCOMPARE(boxes->texts(MessageBoxKind::Information).size(), 2);
+    for (const QString &info : boxes->texts(MessageBoxKind::Information)) QVERIFY(!info.contains("保存成功"));
     QFile f(logFile("UGV1.xlsx"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), saved);  // the earlier export is untouched
@@ -168,10 +168,10 @@ void TestTrackExport::failedSaveIsAnError()
     page.startRecord(1, 10, 100);
     feed(page, 2);
     page.saveXlsx(false);
-    QCOMPARE(boxes->infos, QStringList());
-    QCOMPARE(boxes->errors.size(), 1);
-    QVERIFY(boxes->errors[0].startsWith("保存失败，路径：" + logFile("UAV1.xlsx")));
-    QVERIFY(!boxes->errors[0].contains("保存成功"));
+    QCOMPARE(boxes->texts(MessageBoxKind::Information), QStringList());
+    QCOMPARE(boxes->texts(MessageBoxKind::Error).size(), 1);
+    QVERIFY(boxes->texts(MessageBoxKind::Error)[0].startsWith("保存失败，路径：" + logFile("UAV1.xlsx")));
+    QVERIFY(!boxes->texts(MessageBoxKind::Error)[0].contains("保存成功"));
 
     // Straight to the writer: a path under a device that does not exist.
     QVERIFY(!TrackExport::writeWorkbook("/nonexistent-device/track.xlsx", {}).isEmpty());

@@ -53,6 +53,7 @@ void TestUAVParamUI::init()
     qRegisterMetaType<ParamSettings>();
     boxes.reset();  // the old recorder restores the hook before the new one takes it
     boxes = std::make_unique<BoxRecorder>();
+    boxes->answer = QMessageBox::No;  // questions the test does not answer are declined
 }
 
 void TestUAVParamUI::typeChecks_data()
@@ -147,7 +148,7 @@ void TestUAVParamUI::updateChangesValuesOnly()
     QCOMPARE(t->item(1, 1)->text(), QString("12.5"));
     QCOMPARE(t->item(0, 1)->text(), QString("1"));
     QCOMPARE(sent.count(), 0);  // the page's own writes are not edits
-    QVERIFY(boxes->errors.isEmpty());
+    QVERIFY(boxes->texts(MessageBoxKind::Error).isEmpty());
 }
 
 void TestUAVParamUI::editRoundTrip_data()
@@ -175,7 +176,7 @@ void TestUAVParamUI::editRoundTrip()
     QTableWidgetItem *item = table(page)->item(1, 1);
     item->setText(typed);
     if (sent) {
-        QVERIFY(boxes->errors.isEmpty());
+        QVERIFY(boxes->texts(MessageBoxKind::Error).isEmpty());
         QCOMPARE(spy.count(), 1);
         const ParamSettings g = spy.at(0).at(0).value<ParamSettings>();
         QCOMPARE(int(g.module), 3);
@@ -186,7 +187,7 @@ void TestUAVParamUI::editRoundTrip()
         QCOMPARE(item->foreground().color(), QColor(Qt::red));
         QCOMPARE(item->text(), typed);
     } else {
-        QCOMPARE(boxes->errors, QStringList{"修改失败，输入格式错误，请填写符合规范的数据。"});
+        QCOMPARE(boxes->texts(MessageBoxKind::Error), QStringList{"修改失败，输入格式错误，请填写符合规范的数据。"});
         QCOMPARE(spy.count(), 0);
         QCOMPARE(item->text(), QString("2.0"));  // the stored value is back
     }
@@ -223,17 +224,17 @@ void TestUAVParamUI::sendToAllAsksFirst()
     QTableWidgetItem *item = table(page)->item(0, 1);
     boxes->answers = {false, true};
     item->setText("2");  // declined: nothing sent, the old value back
-    QCOMPARE(boxes->questions.size(), 1);
+    QCOMPARE(boxes->questions().size(), 1);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(item->text(), QString("1"));
     item->setText("2");
-    QCOMPARE(boxes->questions.size(), 2);
+    QCOMPARE(boxes->questions().size(), 2);
     QCOMPARE(spy.count(), 1);
     item->setText("x");  // a rejected edit is not asked about
-    QCOMPARE(boxes->questions.size(), 2);
+    QCOMPARE(boxes->questions().size(), 2);
     page.setSendToAll(false);
     item->setText("3");
-    QCOMPARE(boxes->questions.size(), 2);
+    QCOMPARE(boxes->questions().size(), 2);
     QCOMPARE(spy.count(), 2);
 }
 

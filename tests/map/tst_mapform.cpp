@@ -3,7 +3,7 @@
 #include "mapdownload.h"
 #include "mappagemessage.h"
 #include "mapserviceconfig.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 #include "pagescript.h"
 #include "tileimage.h"
 #include "tileserver.h"
@@ -57,7 +57,8 @@ private:
     TileServer server;
     frmMapBaiDu *form = nullptr;
     QWebEngineView *engine = nullptr;
-    QStringList boxes;
+    std::unique_ptr<BoxRecorder> recorder;
+    QStringList boxes() const { return recorder->all(); }
     QList<QPointF> picked;
     QVector<TileSpan> spans;
     QPointF centre;
@@ -136,10 +137,7 @@ void TstMapForm::initTestCase()
     QVERIFY(server.start({QString::number(spans.at(8).max.x()), QString::number(spans.at(9).min.x()),
                           QString::number(spans.at(10).min.x())}));
     setTileServerOverride(server.baseUrl());
-    setMessageBoxHook([this](MessageBoxKind, const QString &text) {
-        boxes << text;
-        return QMessageBox::Ok;
-    });
+    recorder = std::make_unique<BoxRecorder>();
 
     form = new frmMapBaiDu;
     form->resize(1000, 720);
@@ -152,7 +150,7 @@ void TstMapForm::initTestCase()
 
 void TstMapForm::cleanupTestCase()
 {
-    setMessageBoxHook({});
+    recorder.reset();
     delete form;
 }
 
@@ -269,10 +267,10 @@ void TstMapForm::drawnRectangleReachesTilePanel()
 {
     auto *table = child<QTableWidget>("tableWidget");
     child<QComboBox>("cboxMapArea")->setCurrentIndex(2);
-    boxes.clear();
+    recorder->boxes.clear();
     child<QPushButton>("btnClear")->click();
     child<QPushButton>("btnLoad")->click();
-    QCOMPARE(boxes, QStringList({QStringLiteral("请先框选一个矩形")}));
+    QCOMPARE(boxes(), QStringList({QStringLiteral("请先框选一个矩形")}));
 
     eval(QStringLiteral("drawingManager.setDrawingMode(BMAP_DRAWING_RECTANGLE);"));
     mouse("mousedown", 50, 100);
@@ -323,11 +321,11 @@ void TstMapForm::tilePanelDownloadsWithRetries()
     const QString folder = home.path() + QStringLiteral("/download");
     child<QLineEdit>("txtPath")->setText(QStringLiteral("  ") + folder + QStringLiteral(" "));
     tick({12, 13});
-    boxes.clear();
+    recorder->boxes.clear();
     logLines.clear();
     child<QPushButton>("btnDown")->click();
 
-    QCOMPARE(boxes, QStringList({QStringLiteral("恭喜你全部下载完成,下载失败共 2 张!")}));
+    QCOMPARE(boxes(), QStringList({QStringLiteral("恭喜你全部下载完成,下载失败共 2 张!")}));
     auto *table = child<QTableWidget>("tableWidget");
     for (int row : {8, 9}) {
         auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
@@ -372,13 +370,13 @@ void TstMapForm::stopDuringRun()
             child<QPushButton>("btnStop")->click();
         }
     });
-    boxes.clear();
+    recorder->boxes.clear();
     const int before = server.requestCount();
     child<QPushButton>("btnDown")->click();
     disconnect(once);
     QCOMPARE(server.requestCount(), before + 1);
     QCOMPARE(storedTiles(folder).size(), 1);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QVERIFY(child<QLineEdit>("txtTip")->text().startsWith(QStringLiteral("用时: ")));
 }
 
@@ -396,10 +394,10 @@ void TstMapForm::regionArea()
 
     // Online the boundary service is out of reach: reported, nothing counted.
     const QStringList before = counts();
-    boxes.clear();
+    recorder->boxes.clear();
     child<QPushButton>("btnLoad")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
-    QVERIFY(boxes.first().contains(QStringLiteral("北京市")));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 1, 5000);
+    QVERIFY(boxes().first().contains(QStringLiteral("北京市")));
     QCOMPARE(counts(), before);
 
     // Offline the city outline of the data folder gives the area.
@@ -412,10 +410,10 @@ void TstMapForm::regionArea()
     child<QComboBox>("cboxMap")->setCurrentIndex(1);
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof boundarys === 'object' && typeof addBoundary === 'function'"
                                                  " && !!window.objName")).toBool(), 20000);
-    boxes.clear();
+    recorder->boxes.clear();
     child<QPushButton>("btnLoad")->click();
     QTest::qWait(1500);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(8, 1))->text(), QStringLiteral("4"));
     QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(15, 1))->text(), QStringLiteral("8245"));
 }
@@ -426,14 +424,14 @@ void TstMapForm::quittingDuringDownloadLeavesNoPartialTile()
     const QString folder = home.path() + QStringLiteral("/closed");
     child<QLineEdit>("txtPath")->setText(folder);
     tick({14});
-    boxes.clear();
+    recorder->boxes.clear();
     const int before = server.requestCount();
     // The zoom-14 row starts with its slow column: the application quits
     // (its last window closed) while the first tile is in flight.
     QTimer::singleShot(500, form, []() { QCoreApplication::quit(); });
     child<QPushButton>("btnDown")->click();
     QVERIFY(storedTiles(folder).isEmpty());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes().isEmpty());
     QVERIFY(child<QPushButton>("btnDown")->isEnabled());
     // Event loops no longer run once the application quits: wait by sleeping.
     QThread::msleep(2500);

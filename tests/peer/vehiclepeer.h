@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -80,3 +81,14 @@ private:
     QList<QTcpSocket *> clients_;
     QHash<QTcpSocket *, QByteArray> buffers_;
 };
+
+// Frames the peer received of one record type, decoded, with their keys.
+template <class R> QList<QPair<int, R>> receivedOf(const VehiclePeer &peer)
+{
+    QList<QPair<int, R>> out;
+    for (const ReceivedFrame &frame : peer.received) {
+        R record{};
+        if (frame.type == MsgTypeOf<R>::value && frame.as(record)) out.append({frame.key, record});
+    }
+    return out;
+}

@@ -4,7 +4,7 @@
 #include "ffmpegwidget.h"
 #include "imageoperationwidget.h"
 #include "imagewidget.h"
-#include "rtspserver.h"
+#include "rtsptestserver.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +16,17 @@
 #include <QtTest>
 
 namespace {
+
+// A moving ball on /test, 320x240 at 25 fps.
+bool startServer(RtspTestServer &server, bool bFrames = false, bool audioFirst = false)
+{
+    RtspTestStream stream;
+    stream.pattern = QStringLiteral("ball");
+    stream.bFrames = bFrames;
+    stream.audioFirst = audioFirst;
+    server.addMount(QStringLiteral("/test"), RtspTestServer::launchLine(stream));
+    return server.start();
+}
 
 QString ffprobe(const QStringList &args)
 {
@@ -102,8 +113,8 @@ void TestFFmpegStream::playRecordAndScreenshot()
 {
     QFETCH(bool, bFrames);
     QFETCH(bool, audioFirst);
-    RtspServer server(RtspServer::launchLine(320, 240, 25, bFrames, audioFirst));
-    QVERIFY(server.isReady());
+    RtspTestServer server;
+    QVERIFY(startServer(server, bFrames, audioFirst));
 
     ImageWidget page;
     page.resize(640, 520);
@@ -112,7 +123,7 @@ void TestFFmpegStream::playRecordAndScreenshot()
     received.attach(page);
     FFmpegThread *thread = page.playWidget()->thread();
 
-    page.openVideo(server.url());
+    page.openVideo(server.url(QStringLiteral("/test")));
     QTRY_VERIFY_WITH_TIMEOUT(received.frames.size() >= 10, 20000);
     QCOMPARE(received.sizes.value(0), QSize(320, 240));
     QVERIFY(received.sizeBeforeFirstFrame);
@@ -167,13 +178,13 @@ void TestFFmpegStream::playRecordAndScreenshot()
 
 void TestFFmpegStream::recordingThatCannotStartIsReported()
 {
-    RtspServer server(RtspServer::launchLine(320, 240, 25, false));
-    QVERIFY(server.isReady());
+    RtspTestServer server;
+    QVERIFY(startServer(server));
     ImageWidget page;
     Received received;
     received.attach(page);
     QSignalSpy failed(&page, &ImageWidget::recordingFailed);
-    page.openVideo(server.url());
+    page.openVideo(server.url(QStringLiteral("/test")));
     QTRY_VERIFY_WITH_TIMEOUT(!received.frames.isEmpty(), 20000);
 
     QVERIFY(QDir(dataDir).rename("video", "video-away"));
@@ -222,8 +233,8 @@ void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly_data()
 void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly()
 {
     QFETCH(QString, what);
-    RtspServer server(RtspServer::launchLine(320, 240, 25, false));
-    QVERIFY(server.isReady());
+    RtspTestServer server;
+    QVERIFY(startServer(server));
     auto *page = new ImageWidget;
     Received received;
     received.attach(*page);
@@ -231,14 +242,14 @@ void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly()
 
     if (what == "freeze-first") {
         server.freeze();
-        page->openVideo(server.url());
+        page->openVideo(server.url(QStringLiteral("/test")));
         QTest::qWait(300);
         QVERIFY(thread->isRunning());
     } else {
-        page->openVideo(server.url());
+        page->openVideo(server.url(QStringLiteral("/test")));
         QTRY_VERIFY_WITH_TIMEOUT(received.frames.size() >= 5, 20000);
         if (what == "kill")
-            server.kill();
+            server.stop();
         else
             server.freeze();
         QTest::qWait(300);  // the loop now waits in a read

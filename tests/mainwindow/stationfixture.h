@@ -23,18 +23,6 @@
 
 #include <memory>
 
-// Frames the peer received of one record type, decoded, with their keys.
-template <class R> QList<QPair<int, R>> receivedOf(const VehiclePeer &peer)
-{
-    QList<QPair<int, R>> out;
-    for (const ReceivedFrame &frame : peer.received) {
-        R record{};
-        if (frame.type == MsgTypeOf<R>::value && frame.as(record))
-            out.append({frame.key, record});
-    }
-    return out;
-}
-
 inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
 {
     ModeSelection m{};
@@ -49,7 +37,7 @@ class Station
 public:
     Station()
     {
-        static char name[] = "tst_part2";
+        static char name[] = "tst_mainwindow";
         static char *argv[] = {name, nullptr};
         // Every station starts as on a first start, not with the vehicles the
         // previous one saved.

@@ -19,7 +19,7 @@ QString timeText(int32_t seconds)
 }
 } // namespace
 
-class TestPart2Feedback : public QObject
+class TestFeedbackList : public QObject
 {
     Q_OBJECT
 private slots:
@@ -111,5 +111,5 @@ private:
     frmMain *window = nullptr;
 };
 
-QTEST_MAIN(TestPart2Feedback)
-#include "tst_part2_feedback.moc"
+QTEST_MAIN(TestFeedbackList)
+#include "tst_feedbacklist.moc"

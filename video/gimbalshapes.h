@@ -3,7 +3,7 @@
 
 #include "records.h"
 
-namespace gimbalcommands {
+namespace gimbalshapes {
 
 // Zoom values of GimbalControl::zoom.
 enum Zoom : uint8_t { ZoomNone = 0, ZoomStop = 1, ZoomOut = 2, ZoomIn = 3 };
@@ -13,4 +13,4 @@ GimbalControl manual(float roll, float pitch, float yaw, uint8_t zoom);
 // Leaves manual control: mode 2, every other field zero.
 GimbalControl endManual();
 
-}  // namespace gimbalcommands
+}  // namespace gimbalshapes

@@ -6,7 +6,7 @@
 #include "frmmain.h"
 #include "groundstation.h"
 #include "joystick.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 #include "robot.h"
 #include "stationconfig.h"
 
@@ -58,11 +58,6 @@ void standInForHandlers(frmMain &window)
     }
 }
 
-struct Box {
-    MessageBoxKind kind;
-    QString text;
-};
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -88,12 +83,12 @@ QStringList swarmTicks(const frmMain &window)
 
 } // namespace
 
-class TestPart4Config : public QObject
+class TestConfigFile : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir home;
-    QList<Box> boxes;
+    BoxRecorder recorder;
     QString path;
 
     std::unique_ptr<frmMain> start()
@@ -101,18 +96,10 @@ class TestPart4Config : public QObject
         auto window = std::make_unique<frmMain>();
         standInForHandlers(*window);
         window->show();
-        static char name[] = "tst_part4_config";
+        static char name[] = "tst_configfile";
         static char *argv[] = {name, nullptr};
         window->setupCommunication(1, argv);
         return window;
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const Box &box : boxes)
-            texts << box.text;
-        return texts;
     }
 
 private slots:
@@ -122,15 +109,11 @@ private slots:
         qputenv("HOME", home.path().toLocal8Bit());
         path = StationConfig::defaultPath();
         QVERIFY(path.startsWith(home.path()));
-        setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
-            boxes.append({kind, text});
-            return QMessageBox::Yes;
-        });
     }
 
     void init()
     {
-        boxes.clear();
+        recorder.boxes.clear();
         QDir(QFileInfo(path).absolutePath()).removeRecursively();
     }
 
@@ -138,7 +121,7 @@ private slots:
     {
         {
             auto window = start();
-            QVERIFY(boxes.isEmpty());
+            QVERIFY(recorder.boxes.isEmpty());
             QVERIFY(window->fleetHub()->robots.isEmpty());
             Joystick *joystick = mainJoystick(*window);
             QCOMPARE(joystick->maxVx, 5.0);
@@ -154,7 +137,7 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("joystick Config/max_yaw")).toString(), QStringLiteral("1.57"));
         QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), 0);
         QCOMPARE(file.value(QStringLiteral("style/style")).toString(), QStringLiteral("Dark"));
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(recorder.boxes.isEmpty());
     }
 
     // One fixture writes through the form, the other reads it back: both the
@@ -200,7 +183,7 @@ private slots:
             }
             widget<QAbstractButton>(*window, "radioButton_light_style")->click();
         }
-        QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('\n'))));
+        QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
         const QByteArray written = readAll(path);
 
         QSettings file(path, QSettings::IniFormat);
@@ -232,7 +215,7 @@ private slots:
 
         {
             auto window = start();
-            QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('\n'))));
+            QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
             GroundStation *hub = window->fleetHub();
             QCOMPARE(hub->robots.keys(), QList<int>({-2, 1, 2}));
             QCOMPARE(hub->robots.value(-2)->getIp(), QStringLiteral("127.0.0.12"));
@@ -269,7 +252,7 @@ private slots:
         widget<QAbstractButton>(*window, "radioButton_light_style")->click();
         QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("style/style")).toString(),
                      QStringLiteral("Light"));
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(recorder.boxes.isEmpty());
     }
 
     void damagedFileLoadsWhatIsValid_data()
@@ -321,16 +304,16 @@ private slots:
             QCOMPARE(window->fleetHub()->robots.value(1)->getUrl(), QStringLiteral("rtsp://a"));
         QCOMPARE(mainJoystick(*window)->maxVx, maxVx);
         QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
-        const QString all = boxTexts().join(QLatin1Char('\n'));
+        const QString all = recorder.all().join(QLatin1Char('\n'));
         for (const QString &word : reported)
             QVERIFY2(all.contains(word), qPrintable(word + QLatin1String(" not reported in: ") + all));
         if (!reported.isEmpty())
             QVERIFY(all.contains(path));
 
         // The next save writes a sound file, whatever the damaged one held.
-        const int shown = boxes.size();
+        const int shown = recorder.boxes.size();
         window.reset();
-        QCOMPARE(boxes.size(), shown);
+        QCOMPARE(recorder.boxes.size(), shown);
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.status(), QSettings::NoError);
         QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
@@ -347,14 +330,14 @@ private slots:
         // A folder where the file should be: every write fails.
         QVERIFY(QDir().mkpath(path));
         widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/lost.rviz"));
-        QTRY_COMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].kind, MessageBoxKind::Error);
-        QVERIFY(boxes[0].text.contains(path));
+        QTRY_COMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].first, MessageBoxKind::Error);
+        QVERIFY(recorder.boxes[0].second.contains(path));
         window.reset();
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(recorder.boxes.size(), 1);
         QVERIFY(QDir().rmdir(path));
     }
 };
 
-QTEST_MAIN(TestPart4Config)
-#include "tst_part4_config.moc"
+QTEST_MAIN(TestConfigFile)
+#include "tst_configfile.moc"

@@ -1,6 +1,6 @@
-#include "gimbalcommands.h"
+#include "gimbalshapes.h"
 
-namespace gimbalcommands {
+namespace gimbalshapes {
 
 GimbalControl manual(float roll, float pitch, float yaw, uint8_t zoom)
 {
@@ -19,4 +19,4 @@ GimbalControl endManual()
     return c;
 }
 
-}  // namespace gimbalcommands
+}  // namespace gimbalshapes

@@ -69,7 +69,7 @@ void catchSheetComplaints(QtMsgType type, const QMessageLogContext &, const QStr
 
 } // namespace
 
-class TestPart4Theme : public QObject
+class TestThemes : public QObject
 {
     Q_OBJECT
 
@@ -197,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPart4Theme)
-#include "tst_part4_theme.moc"
+QTEST_MAIN(TestThemes)
+#include "tst_themes.moc"

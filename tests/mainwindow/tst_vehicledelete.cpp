@@ -1,12 +1,12 @@
 // Deleting vehicles while they keep sending: the main window lets go of the
 // current vehicle before the hub deletes it and never reads it afterwards.
 // Also built with AddressSanitizer (STATION_ASAN) to catch any late read.
-#include "part2fixture.h"
+#include "stationfixture.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
 
-class TestPart2Delete : public QObject
+class TestVehicleDelete : public QObject
 {
     Q_OBJECT
 private slots:
@@ -101,5 +101,5 @@ private:
     QTemporaryDir home;
 };
 
-QTEST_MAIN(TestPart2Delete)
-#include "tst_part2_delete.moc"
+QTEST_MAIN(TestVehicleDelete)
+#include "tst_vehicledelete.moc"

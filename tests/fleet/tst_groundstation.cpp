@@ -1,4 +1,11 @@
-#include "hubfixture.h"
+#include "boxrecorder.h"
+#include "fleettestenv.h"
+#include "groundstation.h"
+#include "vehiclepeer.h"
+
+#include <QList>
+#include <QPair>
+#include <QtTest>
 
 #include "logmanagement.h"
 #include "recordfiller.h"

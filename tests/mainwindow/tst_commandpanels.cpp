@@ -12,7 +12,7 @@
 #include "frmlinestyle.h"
 #include "imagewidget.h"
 #include "joystick.h"
-#include "messagebox.h"
+#include "boxrecorder.h"
 #include "matlabdataformat.h"
 #include "robot.h"
 #include "stationconfig.h"
@@ -46,33 +46,6 @@ constexpr int kUAV1 = 1;
 constexpr int kUGV1 = -1;
 constexpr int kUAV2 = 2;
 constexpr uint8_t kMarkerMode = 99;
-
-// Answers every box the window opens and remembers it.
-class Boxes
-{
-public:
-    Boxes()
-    {
-        previous = setMessageBoxHook([this](MessageBoxKind kind, const QString &text) {
-            shown.append({kind, text});
-            return answer;
-        });
-    }
-    ~Boxes() { setMessageBoxHook(previous); }
-    QStringList texts(MessageBoxKind kind) const
-    {
-        QStringList out;
-        for (const auto &box : shown)
-            if (box.first == kind)
-                out << box.second;
-        return out;
-    }
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    QList<QPair<MessageBoxKind, QString>> shown;
-
-private:
-    MessageBoxHook previous;
-};
 
 bool isMarker(const ReceivedFrame &frame)
 {
@@ -149,7 +122,7 @@ QList<Sent> byKey(QList<Sent> sent)
 
 } // namespace
 
-class TestPart3 : public QObject
+class TestCommandPanels : public QObject
 {
     Q_OBJECT
 private slots:
@@ -200,18 +173,18 @@ private:
     frmMain *window = nullptr;
 };
 
-void TestPart3::initTestCase()
+void TestCommandPanels::initTestCase()
 {
     QVERIFY(home.isValid());
     qputenv("HOME", home.path().toLocal8Bit());
 }
 
-void TestPart3::init()
+void TestCommandPanels::init()
 {
     peer = new VehiclePeer;
     QVERIFY(peer->listen());
     window = new frmMain;
-    static char name[] = "tst_part3_panels";
+    static char name[] = "tst_commandpanels";
     static char *argv[] = {name, nullptr};
     // Each case starts as a first start, not with the vehicles the last one saved.
     QFile::remove(StationConfig::defaultPath());
@@ -219,7 +192,7 @@ void TestPart3::init()
     window->groundStation->signalTimer->stop();
 }
 
-void TestPart3::cleanup()
+void TestCommandPanels::cleanup()
 {
     delete window;
     window = nullptr;
@@ -227,7 +200,7 @@ void TestPart3::cleanup()
     peer = nullptr;
 }
 
-void TestPart3::registerVehicles(const QStringList &names)
+void TestCommandPanels::registerVehicles(const QStringList &names)
 {
     for (const QString &name : names) {
         QVERIFY(window->groundStation->addRobot(name, QStringLiteral("127.0.0.1"), 0));
@@ -236,7 +209,7 @@ void TestPart3::registerVehicles(const QStringList &names)
     }
 }
 
-QList<Sent> TestPart3::settle()
+QList<Sent> TestCommandPanels::settle()
 {
     ModeSelection marker{};
     marker.mode = kMarkerMode;
@@ -259,7 +232,7 @@ QList<Sent> TestPart3::settle()
     return out;
 }
 
-void TestPart3::panelButtons()
+void TestCommandPanels::panelButtons()
 {
     registerVehicles({"UAV1", "UAV2", "UGV1"});
     const auto ugvFields = [](float x, float y, float yaw, float vx, float vy, float w, uint8_t mode) {
@@ -471,7 +444,7 @@ void TestPart3::panelButtons()
 
     for (const Case &c : qAsConst(cases)) {
         qInfo() << "case:" << c.name;
-        Boxes boxes;
+        BoxRecorder boxes;
         boxes.answer = c.answer;
         for (Robot *r : qAsConst(window->groundStation->robots))
             r->commandId = 0;
@@ -510,7 +483,7 @@ void TestPart3::panelButtons()
     }
 }
 
-void TestPart3::commandIdContinuesAfterTheEcho()
+void TestCommandPanels::commandIdContinuesAfterTheEcho()
 {
     registerVehicles({"UAV1"});
     setCurrent(kUAV1);
@@ -535,7 +508,7 @@ void TestPart3::commandIdContinuesAfterTheEcho()
     QCOMPARE(ids(), (QList<uint32_t>{503}));
 }
 
-void TestPart3::targetPackets()
+void TestCommandPanels::targetPackets()
 {
     registerVehicles({"UAV1"});
     setCurrent(kUAV1);
@@ -587,14 +560,14 @@ void TestPart3::targetPackets()
     QVERIFY(!vehicle.hasPendingDatagrams());
 }
 
-void TestPart3::swarmSwitchOnAndFormation_data()
+void TestCommandPanels::swarmSwitchOnAndFormation_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::newRow("allocation accepted") << true;
     QTest::newRow("allocation declined") << false;
 }
 
-void TestPart3::swarmSwitchOnAndFormation()
+void TestCommandPanels::swarmSwitchOnAndFormation()
 {
     QFETCH(bool, accept);
     registerVehicles({"UAV1", "UAV2", "UAV3"});
@@ -614,7 +587,7 @@ void TestPart3::swarmSwitchOnAndFormation()
     window->ui->swarm_num_lineEdit->setText("3");
     click("swarm_mode2_btn");
 
-    Boxes boxes;
+    BoxRecorder boxes;
     click("swarm_settings_ok_btn");
     QList<Sent> sent = byKey(settle());
     QCOMPARE(sent.size(), 3);
@@ -665,14 +638,14 @@ void TestPart3::swarmSwitchOnAndFormation()
         QCOMPARE(int(std::get<SwarmCommand>(s.second).swarm_cmd), 4);
 }
 
-void TestPart3::swarmMismatchLeavesSwarmOff()
+void TestCommandPanels::swarmMismatchLeavesSwarmOff()
 {
     registerVehicles({"UAV1", "UAV2"});
     click("tbtnConfig3");
     for (QCheckBox *box : window->ui->page_swarm->findChildren<QCheckBox *>())
         box->setChecked(true);
     window->ui->swarm_num_lineEdit->setText("3");
-    Boxes boxes;
+    BoxRecorder boxes;
     click("swarm_settings_ok_btn");
     QCOMPARE(boxes.texts(MessageBoxKind::Information), QStringList{QStringLiteral("集群数量与选择的飞机数量不匹配")});
     QVERIFY(window->ui->swarm_settings_ok_btn->isEnabled());
@@ -685,11 +658,11 @@ void TestPart3::swarmMismatchLeavesSwarmOff()
     QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 2);
 }
 
-void TestPart3::recordingStopsWhereItStarted()
+void TestCommandPanels::recordingStopsWhereItStarted()
 {
     registerVehicles({"UAV1", "UAV2", "UGV1"});
     const auto recording = [this](int key) { return static_cast<UAV *>(robot(key))->stateDataWriter->isRecording(); };
-    Boxes boxes;
+    BoxRecorder boxes;
     setCurrent(kUGV1);
     click("matlab_format_start_btn");
     QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
@@ -708,7 +681,7 @@ void TestPart3::recordingStopsWhereItStarted()
     QVERIFY(!window->ui->matlab_format_stop_btn->isEnabled());
 }
 
-void TestPart3::mapPointFillsLatLonMode()
+void TestCommandPanels::mapPointFillsLatLonMode()
 {
     window->ui->comboBox_mode->setCurrentIndex(0);
     emit window->webMap->mapLonAndLat(QPointF(113.5, 22.25));
@@ -719,7 +692,7 @@ void TestPart3::mapPointFillsLatLonMode()
     QCOMPARE(window->ui->lineEdit_value2->text(), QStringLiteral("113.50000000"));
 }
 
-void TestPart3::selectionModeDecidesWhetherTheWindowMoves()
+void TestCommandPanels::selectionModeDecidesWhetherTheWindowMoves()
 {
     window->imageWidget->pushButtonBoxSelection()->click();
     QCOMPARE(window->property("canMove").toBool(), false);
@@ -729,7 +702,7 @@ void TestPart3::selectionModeDecidesWhetherTheWindowMoves()
     QCOMPARE(window->property("canMove").toBool(), false);
 }
 
-void TestPart3::joystickLimitsReachBothJoysticks()
+void TestCommandPanels::joystickLimitsReachBothJoysticks()
 {
     window->ui->Max_Vx_Text->setText("2");
     click("Max_Vx_Ok_Btn");
@@ -744,14 +717,14 @@ void TestPart3::joystickLimitsReachBothJoysticks()
     QCOMPARE(window->ui->Current_Vyaw->text(), QStringLiteral("当前速度: 0.50 rad/s  "));
 
     // An empty limit is refused; the joysticks keep theirs.
-    Boxes boxes;
+    BoxRecorder boxes;
     window->ui->Max_Vy_Text->clear();
     click("Max_Vy_Ok_Btn");
     QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
     QCOMPARE(window->joystick->maxVy, 5.0);
 }
 
-void TestPart3::arrivalSettingsReachTheChart()
+void TestCommandPanels::arrivalSettingsReachTheChart()
 {
     window->ui->arrival_secs_value->setText("5");
     click("arrival_secs_save_btn");
@@ -762,7 +735,7 @@ void TestPart3::arrivalSettingsReachTheChart()
     QCOMPARE(window->planeMap->arrivalDistance, 1.25f);
 }
 
-void TestPart3::keysReachTheJoystickOnlyWhenShown()
+void TestCommandPanels::keysReachTheJoystickOnlyWhenShown()
 {
     window->ui->checkBox_isShowJoystick->setChecked(false);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
@@ -780,7 +753,7 @@ void TestPart3::keysReachTheJoystickOnlyWhenShown()
     QCOMPARE(window->joystick->keyState, 0);
 }
 
-void TestPart3::startStateOfTheFields()
+void TestCommandPanels::startStateOfTheFields()
 {
     const frmMainForm *ui = window->ui;
     QCOMPARE(ui->lineEdit_value1->placeholderText(), QStringLiteral("x [m]"));
@@ -802,7 +775,7 @@ void TestPart3::startStateOfTheFields()
     QVERIFY(ui->lineEdit_value2->isHidden());
 }
 
-void TestPart3::videoRouteRunsTheOverlayTimer()
+void TestCommandPanels::videoRouteRunsTheOverlayTimer()
 {
     click("radioButton_gsteramer");
     QVERIFY(window->videoOverlayTimer->isActive());
@@ -812,7 +785,7 @@ void TestPart3::videoRouteRunsTheOverlayTimer()
     QVERIFY(window->frameSelectionLabel->isHidden());
 }
 
-void TestPart3::pressesReachTheOverlayOnlyInsideTheVideo()
+void TestCommandPanels::pressesReachTheOverlayOnlyInsideTheVideo()
 {
     registerVehicles({"UAV1"});
     setCurrent(kUAV1);
@@ -852,12 +825,12 @@ void TestPart3::pressesReachTheOverlayOnlyInsideTheVideo()
     QVERIFY(settle().isEmpty());
 }
 
-void TestPart3::parameterPagesReachTheCurrentOrEveryVehicle()
+void TestCommandPanels::parameterPagesReachTheCurrentOrEveryVehicle()
 {
     ParamSettings group{};
     group.module = 2;
     group.params = {{1, "/uav_control/max_vel", "1.5"}};
-    Boxes boxes;
+    BoxRecorder boxes;
     // No vehicle registered: a send to all says so.
     window->ui->radioButton_setting_all_uav->click();
     emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
@@ -882,7 +855,7 @@ void TestPart3::parameterPagesReachTheCurrentOrEveryVehicle()
     QCOMPARE(one[0].first, kUAV2);
 }
 
-void TestPart3::trackRecordingLocksItsFields()
+void TestCommandPanels::trackRecordingLocksItsFields()
 {
     registerVehicles({"UAV1"});
     setCurrent(kUAV1);
@@ -907,7 +880,7 @@ void TestPart3::trackRecordingLocksItsFields()
     QVERIFY(!ui->plane_robot_point_stop_btn->isEnabled());
 }
 
-void TestPart3::threeDViewOpensForTheCurrentVehicle()
+void TestCommandPanels::threeDViewOpensForTheCurrentVehicle()
 {
     registerVehicles({"UAV1"});
     setCurrent(0);
@@ -926,5 +899,5 @@ void TestPart3::threeDViewOpensForTheCurrentVehicle()
     QCOMPARE(window->ui->widgetLeftMainUI->currentIndex(), 0);
 }
 
-QTEST_MAIN(TestPart3)
-#include "tst_part3_panels.moc"
+QTEST_MAIN(TestCommandPanels)
+#include "tst_commandpanels.moc"

@@ -1,7 +1,7 @@
 // The vehicle list end to end over loopback: registration, connection, the
 // status strip, health light, tables and feedback lines fed by a real peer,
 // battery warnings, questions before a link is cut, and modify.
-#include "part2fixture.h"
+#include "stationfixture.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -26,7 +26,7 @@ bool tableShows(QWidget *tables, const QString &text)
 }
 } // namespace
 
-class TestPart2Vehicles : public QObject
+class TestVehicleList : public QObject
 {
     Q_OBJECT
 private slots:
@@ -273,5 +273,5 @@ private:
     QTemporaryDir home;
 };
 
-QTEST_MAIN(TestPart2Vehicles)
-#include "tst_part2_vehicles.moc"
+QTEST_MAIN(TestVehicleList)
+#include "tst_vehiclelist.moc"

@@ -1,6 +1,6 @@
 // The status strip's texts and colours and the health light, for the states a
 // UAV can report, read from the widgets after the status timer has run.
-#include "part2fixture.h"
+#include "stationfixture.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ const QString kUntouched = QStringLiteral("color:#123456;");
 const QString kNormal = QStringLiteral("normal");
 } // namespace
 
-class TestPart2Status : public QObject
+class TestStatusStrip : public QObject
 {
     Q_OBJECT
 private slots:
@@ -109,5 +109,5 @@ private:
     QTemporaryDir home;
 };
 
-QTEST_MAIN(TestPart2Status)
-#include "tst_part2_status.moc"
+QTEST_MAIN(TestStatusStrip)
+#include "tst_statusstrip.moc"
