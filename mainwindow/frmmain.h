@@ -189,6 +189,9 @@ private:
     void applySwarmRobotChoice(int index);
     bool confirmWarning(const QString &text);
     void appendFeedback(const QString &line, int level);
+    // A line of the station's own (level 0 INFO .. 3 FATAL) in the feedback
+    // list, the floating panel and a toast.
+    void reportStation(int level, const QString &text);
     // Asks before a vehicle in COMMAND_CONTROL loses its link; a yes is
     // written to the vehicle's text log.
     bool confirmLinkLoss(Robot *robot);

@@ -43,6 +43,11 @@ void frmMain::showFileError(const QString &path, const QString &reason)
     appendFeedback(fileErrorLine(path, reason, QDateTime::currentDateTime()), 2);
 }
 
+void frmMain::reportStation(int level, const QString &text)
+{
+    appendFeedback(stationLine(level, text, QDateTime::currentDateTime()), level);
+}
+
 void frmMain::appendFeedback(const QString &line, int level)
 {
     QListWidget *list = ui->text_info_list;

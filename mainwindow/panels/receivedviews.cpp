@@ -44,10 +44,15 @@ QString feedbackLine(int id, const TextInfo &info, bool registered)
            QStringLiteral("] ") + QString::fromStdString(info.message);
 }
 
+QString stationLine(int level, const QString &text, const QDateTime &when)
+{
+    return QStringLiteral("  [Station ") + textLevelName(level) + when.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) +
+           QStringLiteral("] ") + text;
+}
+
 QString fileErrorLine(const QString &path, const QString &reason, const QDateTime &when)
 {
-    return QStringLiteral("  [Station ") + textLevelName(2) + when.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) +
-           QStringLiteral("] ") + QCoreApplication::translate("frmMain", "文件无法打开：%1（%2）").arg(path, reason);
+    return stationLine(2, QCoreApplication::translate("frmMain", "文件无法打开：%1（%2）").arg(path, reason), when);
 }
 
 GeoFence geoFenceFromParams(const ParamSettings &params)

@@ -22,7 +22,11 @@ QColor textLevelColor(int level);
 // registered vehicle is marked after its id.
 QString feedbackLine(int id, const TextInfo &info, bool registered);
 
-// "  [Station ERROR yyyy.MM.dd hh:mm:ss] 文件无法打开：<path>（<reason>）"
+// "  [Station <LEVEL> yyyy.MM.dd hh:mm:ss] <text>": what the station itself has
+// to tell the operator (a send that failed, a link lost, a file not written).
+QString stationLine(int level, const QString &text, const QDateTime &when);
+
+// stationLine at ERROR: "文件无法打开：<path>（<reason>）"
 QString fileErrorLine(const QString &path, const QString &reason, const QDateTime &when);
 
 struct GeoFence {
