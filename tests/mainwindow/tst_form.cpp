@@ -618,6 +618,8 @@ private slots:
             {"lineEdit_ip", "192.168.1.254", ok},
             {"lineEdit_ip", "10.0.0.1", ok},
             {"lineEdit_ip", "192.168.", partial},
+            {"lineEdit_ip", "192.168.1.", partial},
+            {"lineEdit_ip", "", partial},
             {"lineEdit_ip", "192.168.1.255", bad},
             {"lineEdit_ip", "256.1.1.1", bad},
             {"lineEdit_ip", "1.2.3.4.5", bad},
@@ -630,17 +632,23 @@ private slots:
             {"swarm_size_text", "05", bad},
             {"swarm_size_text", "3,5", bad},
             {"swarm_size_text", "3x5", bad},
+            {"swarm_size_text", "2.", partial},
+            {"swarm_size_text", "", partial},
             {"lineEdit_value1", "-999", ok},
             {"lineEdit_value1", "12.123456", ok},
-            {"lineEdit_value1", "1000", partial},
+            {"lineEdit_value1", "1000", bad},  // no further typing can bring it in range
             {"lineEdit_value1", "1.1234567", bad},
             {"lineEdit_value1", "1e2", bad},
+            {"lineEdit_value1", "-", partial},
+            {"lineEdit_value1", "", partial},
             {"z_text", "-3.5", ok},
             {"Max_Vx_Text", "-1", bad},
             {"Max_Vx_Text", "2.5", ok},
             {"arrival_secs_value", "999", ok},
             {"param_set_text", "1e2", ok},
             {"param_set_text", "-12.5", ok},
+            {"param_set_text", "1e", partial},
+            {"Max_Vx_Text", "", partial},
         };
         for (const auto &row : rows)
             QTest::addRow("%s %s", row.name, row.input) << QString::fromLatin1(row.name) << QString::fromLatin1(row.input) << row.state;
@@ -656,12 +664,9 @@ private slots:
         QVERIFY(edit->validator());
         int pos = 0;
         QString text = input;
-        const int actual = edit->validator()->validate(text, pos);
-        // Intermediate input may be typed but never counts as a finished entry.
-        if (state == QValidator::Intermediate)
-            QCOMPARE(actual == QValidator::Acceptable, false);
-        else
-            QCOMPARE(actual, state);
+        // Input the operator is still typing must stay in the field
+        // (Intermediate): neither refused (Invalid) nor taken as finished.
+        QCOMPARE(int(edit->validator()->validate(text, pos)), state);
     }
 
     void initialState()
