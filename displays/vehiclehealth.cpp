@@ -182,10 +182,22 @@ static StripColour batteryColour(float charge)
     return charge < 0.2f ? StripColour::Red : charge < 0.25f ? StripColour::BatteryAmber : StripColour::Normal;
 }
 
-template <class Strip, std::size_t N>
-static void greyAll(Strip &strip, StripText Strip::*const (&fields)[N])
+static StripMotion motionTexts(const f32x3 &position, const f32x3 &velocity, const f32x3 &attitude)
 {
-    for (StripText Strip::*field : fields) (strip.*field).colour = StripColour::Grey;
+    StripMotion m;
+    for (std::size_t i = 0; i < 3; ++i) {
+        m.position[i] = {twoDecimals(position[i])};
+        m.velocity[i] = {twoDecimals(velocity[i])};
+        m.attitude[i] = {stripDegrees(attitude[i])};
+    }
+    return m;
+}
+
+static void grey(std::initializer_list<StripText *> texts, StripMotion &motion)
+{
+    for (StripText *text : texts) text->colour = StripColour::Grey;
+    for (auto *group : {&motion.position, &motion.velocity, &motion.attitude})
+        for (StripText &text : *group) text.colour = StripColour::Grey;
 }
 
 UavStrip uavStrip(const UAVState &s, const UAVControlState &control, bool lost)
@@ -204,28 +216,15 @@ UavStrip uavStrip(const UAVState &s, const UAVControlState &control, bool lost)
     t.gpsFix = {valueName(GpsFix::names(), s.gps_status), fixColour(s)};
     t.px4Connected = {s.connected ? stripTr("已连接") : stripTr("未连接"), colourIf(s.connected)};
     t.px4Mode = {QString::fromStdString(s.mode)};
-    t.x = {twoDecimals(s.position[0])};
-    t.y = {twoDecimals(s.position[1])};
-    t.z = {twoDecimals(s.position[2])};
-    t.vx = {twoDecimals(s.velocity[0])};
-    t.vy = {twoDecimals(s.velocity[1])};
-    t.vz = {twoDecimals(s.velocity[2])};
-    t.roll = {stripDegrees(s.attitude[0])};
-    t.pitch = {stripDegrees(s.attitude[1])};
-    t.yaw = {stripDegrees(s.attitude[2])};
     t.latitude = {QString::number(s.latitude, 'f', 7)};
     t.longitude = {QString::number(s.longitude, 'f', 7)};
     t.altitude = {twoDecimals(s.altitude)};
     t.gpsNum = {QString::number(s.gps_num), satelliteColour(s)};
+    t.motion = motionTexts(s.position, s.velocity, s.attitude);
     if (lost) {
-        static StripText UavStrip::*const fields[] = {
-            &UavStrip::controlState, &UavStrip::controller, &UavStrip::failsafe, &UavStrip::battery,
-            &UavStrip::armed,        &UavStrip::location,   &UavStrip::gpsFix,   &UavStrip::px4Connected,
-            &UavStrip::px4Mode,      &UavStrip::x,          &UavStrip::y,        &UavStrip::z,
-            &UavStrip::vx,           &UavStrip::vy,         &UavStrip::vz,       &UavStrip::roll,
-            &UavStrip::pitch,        &UavStrip::yaw,        &UavStrip::latitude, &UavStrip::longitude,
-            &UavStrip::altitude,     &UavStrip::gpsNum};
-        greyAll(t, fields);
+        grey({&t.controlState, &t.controller, &t.failsafe, &t.battery, &t.armed, &t.location, &t.gpsFix,
+              &t.px4Connected, &t.px4Mode, &t.latitude, &t.longitude, &t.altitude, &t.gpsNum},
+             t.motion);
         t.px4Connected.text = stripTr("通信中断");
     }
     return t;
@@ -235,22 +234,10 @@ UgvStrip ugvStrip(const UGVState &s, bool lost)
 {
     UgvStrip t;
     t.id = {QString::number(s.ugv_id)};
-    t.x = {twoDecimals(s.position[0])};
-    t.y = {twoDecimals(s.position[1])};
-    t.z = {twoDecimals(s.position[2])};
-    t.vx = {twoDecimals(s.velocity[0])};
-    t.vy = {twoDecimals(s.velocity[1])};
-    t.vz = {twoDecimals(s.velocity[2])};
-    t.roll = {stripDegrees(s.attitude[0])};
-    t.pitch = {stripDegrees(s.attitude[1])};
-    t.yaw = {stripDegrees(s.attitude[2])};
     t.battery = {twoDecimals(s.battery)};
-    if (lost) {
-        static StripText UgvStrip::*const fields[] = {&UgvStrip::id, &UgvStrip::x,    &UgvStrip::y,     &UgvStrip::z,
-                                                      &UgvStrip::vx, &UgvStrip::vy,   &UgvStrip::vz,    &UgvStrip::roll,
-                                                      &UgvStrip::pitch, &UgvStrip::yaw, &UgvStrip::battery};
-        greyAll(t, fields);
-    }
+    t.motion = motionTexts(s.position, s.velocity, s.attitude);
+    if (lost)
+        grey({&t.id, &t.battery}, t.motion);
     return t;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <array>
+
 struct HealthOutcome {
     bool good = false;  // the light: true cyan, false red
     QString word;       // the status word
@@ -63,16 +65,23 @@ QString stripStyleSheet(StripColour colour, const QString &current, const QStrin
 // The sheet without the grey that stripStyleSheet may have added.
 QString withoutGrey(const QString &sheet);
 
+// Position, velocity (x y z) and attitude (roll pitch yaw, in degrees).
+struct StripMotion {
+    std::array<StripText, 3> position, velocity, attitude;
+};
+
 struct UavStrip {
     StripText controlState, controller, failsafe, battery, armed, location, gpsFix, px4Connected, px4Mode;
-    StripText x, y, z, vx, vy, vz, roll, pitch, yaw, latitude, longitude, altitude, gpsNum;
+    StripText latitude, longitude, altitude, gpsNum;
+    StripMotion motion;
 };
 // With the link lost every value is grey, and the flight-controller label
 // says the link is down rather than showing its last state as live.
 UavStrip uavStrip(const UAVState &s, const UAVControlState &control, bool linkLost);
 
 struct UgvStrip {
-    StripText id, x, y, z, vx, vy, vz, roll, pitch, yaw, battery;
+    StripText id, battery;
+    StripMotion motion;
 };
 UgvStrip ugvStrip(const UGVState &s, bool linkLost);
 

@@ -14,6 +14,8 @@
 #include "swarmcontroldata.h"
 #include "vehiclehealth.h"
 
+#include <array>
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -28,6 +30,18 @@ void setLabelStyle(QLabel *label, const QString &sheet)
 {
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);
+}
+
+using StripLabels = QVector<QPair<QLabel *, VehicleHealth::StripText>>;
+
+// The motion texts onto nine labels: x y z, vx vy vz, roll pitch yaw.
+void addMotion(StripLabels &labels, const VehicleHealth::StripMotion &motion, const std::array<QLabel *, 9> &to)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        labels.append({to[i], motion.position[i]});
+        labels.append({to[3 + i], motion.velocity[i]});
+        labels.append({to[6 + i], motion.attitude[i]});
+    }
 }
 
 } // namespace
@@ -73,25 +87,25 @@ void frmMain::showUAVState()
 {
     const VehicleHealth::UavStrip t = VehicleHealth::uavStrip(currentRobot->getUAVState(), currentRobot->getUAVControlState(),
                                                               VehicleHealth::linkLost(currentRobot->signalQuality));
-    showStripTexts({{ui->uav_controller_flag_text, t.controller}, {ui->uav_failsafe_text, t.failsafe},
-                    {ui->uav_battery_text, t.battery}, {ui->uav_state_armed_text, t.armed},
-                    {ui->uav_state_location_text, t.location}, {ui->uav_state_gps_status_text, t.gpsFix},
-                    {ui->uav_px4_connected_text, t.px4Connected}, {ui->uav_px4_mode_text, t.px4Mode},
-                    {ui->label_x, t.x}, {ui->label_y, t.y}, {ui->label_z, t.z},
-                    {ui->label_vx, t.vx}, {ui->label_vy, t.vy}, {ui->label_vz, t.vz},
-                    {ui->label_roll, t.roll}, {ui->label_pitch, t.pitch}, {ui->label_yaw, t.yaw},
-                    {ui->label_lat_text, t.latitude}, {ui->label_lon_text, t.longitude}, {ui->label_alt_text, t.altitude},
-                    {ui->uav_state_gps_num_text, t.gpsNum}, {ui->uav_control_state_text, t.controlState}});
+    StripLabels labels{{ui->uav_controller_flag_text, t.controller}, {ui->uav_failsafe_text, t.failsafe},
+                       {ui->uav_battery_text, t.battery}, {ui->uav_state_armed_text, t.armed},
+                       {ui->uav_state_location_text, t.location}, {ui->uav_state_gps_status_text, t.gpsFix},
+                       {ui->uav_px4_connected_text, t.px4Connected}, {ui->uav_px4_mode_text, t.px4Mode},
+                       {ui->label_lat_text, t.latitude}, {ui->label_lon_text, t.longitude}, {ui->label_alt_text, t.altitude},
+                       {ui->uav_state_gps_num_text, t.gpsNum}, {ui->uav_control_state_text, t.controlState}};
+    addMotion(labels, t.motion, {ui->label_x, ui->label_y, ui->label_z, ui->label_vx, ui->label_vy, ui->label_vz,
+                                 ui->label_roll, ui->label_pitch, ui->label_yaw});
+    showStripTexts(labels);
 }
 
 void frmMain::showUGVState()
 {
     const VehicleHealth::UgvStrip t =
         VehicleHealth::ugvStrip(currentRobot->getUGVState(), VehicleHealth::linkLost(currentRobot->signalQuality));
-    showStripTexts({{ui->label_ugv_id, t.id}, {ui->label_x_2, t.x}, {ui->label_y_2, t.y}, {ui->label_z_2, t.z},
-                    {ui->label_vx_2, t.vx}, {ui->label_vy_2, t.vy}, {ui->label_vz_2, t.vz},
-                    {ui->label_roll_2, t.roll}, {ui->label_pitch_2, t.pitch}, {ui->label_yaw_2, t.yaw},
-                    {ui->uav_battery_text_2, t.battery}});
+    StripLabels labels{{ui->label_ugv_id, t.id}, {ui->uav_battery_text_2, t.battery}};
+    addMotion(labels, t.motion, {ui->label_x_2, ui->label_y_2, ui->label_z_2, ui->label_vx_2, ui->label_vy_2, ui->label_vz_2,
+                                 ui->label_roll_2, ui->label_pitch_2, ui->label_yaw_2});
+    showStripTexts(labels);
 }
 
 void frmMain::updateMapPosition()

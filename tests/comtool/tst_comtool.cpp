@@ -16,6 +16,35 @@
 
 #include <memory>
 
+// Two linked pseudo-terminals: the tool opens `near`, the test plays the
+// serial device on `far`.
+class PtyPair
+{
+public:
+    bool start()
+    {
+        near = dir.filePath(QStringLiteral("A"));
+        far = dir.filePath(QStringLiteral("B"));
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("pty,raw,echo=0,link=") + near, QStringLiteral("pty,raw,echo=0,link=") + far});
+        if (!socat.waitForStarted()) return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(QFile::exists(near) && QFile::exists(far)) && timer.elapsed() < 5000) QTest::qWait(20);
+        return QFile::exists(near) && QFile::exists(far);
+    }
+    ~PtyPair()
+    {
+        socat.terminate();
+        socat.waitForFinished(3000);
+    }
+    QString near, far;
+
+private:
+    QTemporaryDir dir;
+    QProcess socat;
+};
+
 class TestComTool : public QObject
 {
     Q_OBJECT
@@ -155,12 +184,9 @@ void TestComTool::invalidTargetKeepsForwardingOff()
 
 void TestComTool::forwardsPtyBytesOverUdp()
 {
-    QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("A")), b = dir.filePath(QStringLiteral("B"));
-    QProcess socat;
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-    QVERIFY(socat.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+    PtyPair pty;
+    QVERIFY(pty.start());
+    const QString a = pty.near, b = pty.far;
 
     QUdpSocket listener;
     QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), 0));
@@ -208,8 +234,6 @@ void TestComTool::forwardsPtyBytesOverUdp()
     find<QPushButton>(tool, "open_serial_port_btn")->click();
     QVERIFY(!tool.portOpen());
     QVERIFY(tool.forwarding());  // closing the port leaves forwarding as it was
-    socat.terminate();
-    socat.waitForFinished(3000);
 }
 
 // More blocks arrive than the receive box keeps (each read takes at most 500
@@ -217,12 +241,9 @@ void TestComTool::forwardsPtyBytesOverUdp()
 // lines, whole and in order, and the oldest have gone.
 void TestComTool::receiveBoxKeepsTheNewestLines()
 {
-    QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("A")), b = dir.filePath(QStringLiteral("B"));
-    QProcess socat;
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-    QVERIFY(socat.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+    PtyPair pty;
+    QVERIFY(pty.start());
+    const QString a = pty.near, b = pty.far;
 
     frmComTool tool;
     tool.applyPortNames({a});
@@ -259,8 +280,6 @@ void TestComTool::receiveBoxKeepsTheNewestLines()
         QVERIFY(!line.isEmpty() && line.size() <= 1000);
 
     find<QPushButton>(tool, "open_serial_port_btn")->click();
-    socat.terminate();
-    socat.waitForFinished(3000);
 }
 
 QTEST_MAIN(TestComTool)

@@ -248,7 +248,7 @@ void TestVehicleHealth::stripTexts_data()
     QTest::newRow("controller 3") << uav([](UAVState &, UAVControlState &c) { c.pos_controller = 3; }).controller << "NE" << keep;
     QTest::newRow("controller past the table")
         << uav([](UAVState &, UAVControlState &c) { c.pos_controller = 200; }).controller << "200" << keep;
-    QTest::newRow("position") << uav(same).x << "1.50" << keep;
+    QTest::newRow("position") << uav(same).motion.position[0] << "1.50" << keep;
 
     // With the link lost the last values stay, all grey; the flight-controller
     // label no longer claims a live connection.
@@ -258,7 +258,7 @@ void TestVehicleHealth::stripTexts_data()
     QTest::newRow("lost: armed") << uav(same, true).armed << "解锁" << grey;
     QTest::newRow("lost: low battery") << uav([](UAVState &s, UAVControlState &) { s.battery_percetage = 0.1f; }, true).battery
                                        << "24.20 | 10%" << grey;
-    QTest::newRow("lost: position") << uav(same, true).x << "1.50" << grey;
+    QTest::newRow("lost: position") << uav(same, true).motion.position[0] << "1.50" << grey;
     QTest::newRow("lost: control state") << uav(same, true).controlState << "INIT" << grey;
 
     UGVState ugv;
@@ -266,9 +266,10 @@ void TestVehicleHealth::stripTexts_data()
     ugv.battery = 12.6f;
     ugv.attitude = {0.f, 0.f, float(M_PI / 2)};
     QTest::newRow("ugv battery") << VehicleHealth::ugvStrip(ugv, false).battery << "12.60" << keep;
-    QTest::newRow("ugv yaw in degrees") << VehicleHealth::ugvStrip(ugv, false).yaw << "90.00" << keep;
+    QTest::newRow("ugv yaw in degrees") << VehicleHealth::ugvStrip(ugv, false).motion.attitude[2] << "90.00" << keep;
     QTest::newRow("ugv lost: id") << VehicleHealth::ugvStrip(ugv, true).id << "2" << grey;
     QTest::newRow("ugv lost: battery") << VehicleHealth::ugvStrip(ugv, true).battery << "12.60" << grey;
+    QTest::newRow("ugv lost: yaw") << VehicleHealth::ugvStrip(ugv, true).motion.attitude[2] << "90.00" << grey;
 }
 
 void TestVehicleHealth::stripTexts()
