@@ -608,11 +608,9 @@ private slots:
         QVERIFY(combo->isEditable());
     }
 
-    void validators_data()
+    // One window for the whole table: a window per row costs half a second.
+    void validators()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<int>("state");
         const int ok = QValidator::Acceptable, partial = QValidator::Intermediate, bad = QValidator::Invalid;
         const struct { const char *name, *input; int state; } rows[] = {
             {"lineEdit_ip", "192.168.1.254", ok},
@@ -650,23 +648,17 @@ private slots:
             {"param_set_text", "1e", partial},
             {"Max_Vx_Text", "", partial},
         };
-        for (const auto &row : rows)
-            QTest::addRow("%s %s", row.name, row.input) << QString::fromLatin1(row.name) << QString::fromLatin1(row.input) << row.state;
-    }
-
-    void validators()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, input);
-        QFETCH(int, state);
-        auto *edit = qobject_cast<QLineEdit *>(formObjects(window, name).value(0));
-        QVERIFY(edit);
-        QVERIFY(edit->validator());
-        int pos = 0;
-        QString text = input;
-        // Input the operator is still typing must stay in the field
-        // (Intermediate): neither refused (Invalid) nor taken as finished.
-        QCOMPARE(int(edit->validator()->validate(text, pos)), state);
+        for (const auto &row : rows) {
+            const QString where = QStringLiteral("%1 \"%2\"").arg(QLatin1String(row.name), QLatin1String(row.input));
+            auto *edit = qobject_cast<QLineEdit *>(formObjects(window, QString::fromLatin1(row.name)).value(0));
+            QVERIFY2(edit && edit->validator(), qPrintable(where));
+            int pos = 0;
+            QString text = QString::fromLatin1(row.input);
+            // Input the operator is still typing must stay in the field
+            // (Intermediate): neither refused (Invalid) nor taken as finished.
+            const int state = edit->validator()->validate(text, pos);
+            QVERIFY2(state == row.state, qPrintable(where + QStringLiteral(": %1, not %2").arg(state).arg(row.state)));
+        }
     }
 
     void initialState()
