@@ -6,15 +6,10 @@
 #include <QPushButton>
 #include <QVariant>
 
-static const QString kFaultLight =
-    QStringLiteral("QPushButton{border:1px solid #E80E0E;border-radius:6px;background:#E80E0E;}");
-static const QString kGoodLight =
-    QStringLiteral("QPushButton{border:1px solid #33E0FF;border-radius:6px;background:#33E0FF;}");
-
 DataShow::DataShow(QWidget *parent) : QFrame(parent), ui(new DataShowForm)
 {
     ui->setupUi(this);
-    ui->pushButton->setStyleSheet(kFaultLight);
+    ui->pushButton->setStyleSheet(VehicleHealth::lightStyleSheet(false));
     for (QLabel *label : findChildren<QLabel *>()) label->setStyleSheet(QStringLiteral("font:12px;"));
     ui->uav_num->setStyleSheet(QStringLiteral("font: 15px;"));
     ui->label->setStyleSheet(QStringLiteral("font: 12px"));
@@ -53,7 +48,7 @@ void DataShow::setCompact(bool compact)
 
 void DataShow::showOutcome(const HealthOutcome &outcome)
 {
-    ui->pushButton->setStyleSheet(outcome.good ? kGoodLight : kFaultLight);
+    ui->pushButton->setStyleSheet(VehicleHealth::lightStyleSheet(outcome.good));
     ui->label->setText(outcome.word);
     ui->label->setToolTip(outcome.tooltip);
 }

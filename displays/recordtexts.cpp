@@ -1,5 +1,9 @@
 #include "recordtexts.h"
 
+#include "recordvalues.h"
+
+using namespace RecordValues;
+
 namespace RecordTexts {
 
 const QStringList &uavStateRows()
@@ -49,56 +53,6 @@ const QStringList &ugvStateRows()
     return rows;
 }
 
-const QStringList &locationSourceNames()
-{
-    static const QStringList names{"MOCAP", "T265", "GAZEBO", "FAKE_ODOM", "GPS",
-                                   "RTK", "UWB", "OPTICAL_FLOW", "VIOBOT", "UNKNOW"};
-    return names;
-}
-
-const QStringList &gpsFixTypeNames()
-{
-    static const QStringList names{"GPS_FIX_TYPE_NO_GPS", "GPS_FIX_TYPE_NO_FIX",
-                                   "GPS_FIX_TYPE_2D_FIX", "GPS_FIX_TYPE_3D_FIX",
-                                   "GPS_FIX_TYPE_DGPS", "GPS_FIX_TYPE_RTK_FLOATR",
-                                   "GPS_FIX_TYPE_RTK_FIXEDR", "GPS_FIX_TYPE_STATIC",
-                                   "GPS_FIX_TYPE_PPP"};
-    return names;
-}
-
-const QStringList &controlStateNames()
-{
-    static const QStringList names{"INIT", "RC_POS_CONTROL", "COMMAND_CONTROL", "LAND_CONTROL"};
-    return names;
-}
-
-const QStringList &posControllerNames()
-{
-    static const QStringList names{"PX4_ORIGIN", "PID", "UDE", "NE"};
-    return names;
-}
-
-const QStringList &ctlModeNames()
-{
-    static const QStringList names{"yawPitch", "rollPitch", "mix"};
-    return names;
-}
-
-const QStringList &agentCmdNames()
-{
-    static const QStringList names{"NULL", "Init_Pos_Hover", "Current_Pos_Hover",
-                                   "Land", "Move", "User_Mode1"};
-    return names;
-}
-
-const QStringList &moveModeNames()
-{
-    static const QStringList names{"XYZ_POS", "XY_VEL_Z_POS", "XYZ_VEL", "XYZ_POS_BODY",
-                                   "XYZ_VEL_BODY", "XY_VEL_Z_POS_BODY", "TRAJECTORY",
-                                   "XYZ_ATT", "LAT_LON_ALT"};
-    return names;
-}
-
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
@@ -114,12 +68,6 @@ QString decimal(qint64 value)
     return QString::number(value);
 }
 
-QString nameOr(const QStringList &table, int value)
-{
-    if (value >= 0 && value < table.size()) return table.at(value);
-    return QString::number(value);
-}
-
 static QString text(const std::string &s)
 {
     // The record text ends at its first NUL, as a C string would.
@@ -131,17 +79,13 @@ static const QString kComma = QStringLiteral(",");
 
 QStringList uavStateTexts(const UAVState &s)
 {
-    // A location source past the table reads as the table's own "UNKNOW".
-    const QStringList &sources = locationSourceNames();
-    const QString source = s.location_source < sources.size() ? sources.at(s.location_source)
-                                                               : sources.last();
     return {decimal(s.uav_id),
-            source,
+            valueName(LocationSource::names(), s.location_source),
             text(s.mode),
             boolText(s.connected),
             boolText(s.armed),
             boolText(s.odom_valid),
-            nameOr(gpsFixTypeNames(), s.gps_status),
+            valueName(GpsFix::names(), s.gps_status),
             decimal(s.gps_num),
             fixed(s.latitude, 6),
             fixed(s.longitude, 6),
@@ -157,14 +101,14 @@ QStringList uavStateTexts(const UAVState &s)
 
 QStringList uavControlStateTexts(const UAVControlState &s)
 {
-    return {decimal(s.uav_id), nameOr(controlStateNames(), s.control_state),
-            nameOr(posControllerNames(), s.pos_controller), boolText(s.failsafe)};
+    return {decimal(s.uav_id), valueName(ControlState::names(), s.control_state),
+            valueName(PosController::names(), s.pos_controller), boolText(s.failsafe)};
 }
 
 QStringList uavCommandTexts(const UAVCommand &c)
 {
-    return {nameOr(agentCmdNames(), c.Agent_CMD),
-            nameOr(moveModeNames(), c.Move_mode),
+    return {valueName(AgentCommand::names(), c.Agent_CMD),
+            valueName(MoveMode::names(), c.Move_mode),
             vectorText(c.position_ref, kComma),
             vectorText(c.velocity_ref, kComma),
             vectorText(c.acceleration_ref, kComma),
@@ -207,7 +151,7 @@ QStringList visionDiffTexts(const VisionDiff &d)
             fixed(d.kp, 2),
             fixed(d.ki, 2),
             fixed(d.kd, 2),
-            nameOr(ctlModeNames(), static_cast<int8_t>(d.ctlMode)),
+            valueName(TrackingMode::names(), static_cast<int8_t>(d.ctlMode)),
             fixed(d.currSize, 2),
             fixed(d.maxSize, 2),
             fixed(d.minSize, 2),

@@ -1,7 +1,7 @@
 #pragma once
-// Value texts of the state tables: number forms, the value-name tables and the
-// complete row texts of each record, kept apart from the widgets so they can be
-// checked without a screen.
+// Value texts of the state tables: number forms and the complete row texts of
+// each record, kept apart from the widgets so they can be checked without a
+// screen. The value names come from the fleet's one vocabulary.
 
 #include "records.h"
 
@@ -18,21 +18,9 @@ const QStringList &gimbalStateRows();
 const QStringList &visionDiffRows();
 const QStringList &ugvStateRows();
 
-// Value-name tables, indexed by the field value.
-const QStringList &locationSourceNames();
-const QStringList &gpsFixTypeNames();
-const QStringList &controlStateNames();
-const QStringList &posControllerNames();
-const QStringList &ctlModeNames();
-const QStringList &agentCmdNames();
-const QStringList &moveModeNames();
-
 QString fixed(double value, int decimals);
 QString boolText(bool value);
 QString decimal(qint64 value);
-// The name of value in table, or the value itself when the table has no entry:
-// values come from the network and may be anything.
-QString nameOr(const QStringList &table, int value);
 
 template <class Array>
 QString vectorText(const Array &values, const QString &separator)

@@ -1,9 +1,13 @@
 #pragma once
-// The health rules and number lines of a status card, apart from the widget.
+// Every health rule of the station, apart from the widgets: the swarm cards'
+// light, word and number lines, and the main window's status strip (its texts,
+// their colours and its health light). The widgets only copy what these give.
 
 #include "records.h"
 
 #include <QString>
+
+#include <array>
 
 struct HealthOutcome {
     bool good = false;  // the light: true cyan, false red
@@ -23,6 +27,13 @@ struct StateStamp {
 
 namespace VehicleHealth {
 
+// A vehicle from which no heartbeat arrives any more (link quality 0): its
+// card reads "通信异常" and the strip greys its last values.
+bool linkLost(int signalQuality);
+
+// The style sheet of a health light: cyan when good, red otherwise.
+QString lightStyleSheet(bool good);
+
 // Both update `last` only when the record is heard and carries a new stamp.
 HealthOutcome uavOutcome(const UAVState &s, int signalQuality, bool sourcesConsistent,
                          StateStamp &last);
@@ -35,5 +46,57 @@ QString tripleText(const f32x3 &v);
 QString degreesText(const f32x3 &radians);
 QString uavBatteryText(float fraction);
 QString ugvBatteryText(float volts);
+
+// ---- the main window's status strip ----
+
+// The colour a strip label takes. Normal is the strip's own look, Keep leaves
+// the label's look as it is, Grey marks a value that is no longer live.
+enum class StripColour { Normal, Red, FixAmber, BatteryAmber, Keep, Grey };
+
+struct StripText {
+    QString text;
+    StripColour colour = StripColour::Keep;
+};
+
+// The style sheet for a label whose sheet is now `current`, with `normal` the
+// strip's own look. Grey is added to the label's own sheet (so a label keeps
+// its font) and taken off again by every other colour.
+QString stripStyleSheet(StripColour colour, const QString &current, const QString &normal);
+// The sheet without the grey that stripStyleSheet may have added.
+QString withoutGrey(const QString &sheet);
+
+// Position, velocity (x y z) and attitude (roll pitch yaw, in degrees).
+struct StripMotion {
+    std::array<StripText, 3> position, velocity, attitude;
+};
+
+struct UavStrip {
+    StripText controlState, controller, failsafe, battery, armed, location, gpsFix, px4Connected, px4Mode;
+    StripText latitude, longitude, altitude, gpsNum;
+    StripMotion motion;
+};
+// With the link lost every value is grey, and the flight-controller label
+// says the link is down rather than showing its last state as live.
+UavStrip uavStrip(const UAVState &s, const UAVControlState &control, bool linkLost);
+
+struct UgvStrip {
+    StripText id, battery;
+    StripMotion motion;
+};
+UgvStrip ugvStrip(const UGVState &s, bool linkLost);
+
+// The strip's memory of the last state time: one for the whole window, shared
+// by every vehicle it shows in turn.
+struct StripStamp {
+    int32_t sec = 0;
+    int32_t nsec = 0;
+    int repeats = 0;
+};
+
+// The fault the strip's health light shows, empty when healthy. A UAV's time
+// must stay the same for more than 10 ticks to count as stale, a UGV's only
+// once. Without a link no other check runs and the stamp is not touched.
+QString uavStripFault(const UAVState &s, int signalQuality, StripStamp &stamp);
+QString ugvStripFault(const UGVState &s, int signalQuality, StripStamp &stamp);
 
 }  // namespace VehicleHealth

@@ -37,10 +37,27 @@ bool FilePurge::isOld(const QDateTime &fileTime, const QDateTime &now) const
     return fileTime.isValid() && fileTime.addDays(retentionDays_) < now;
 }
 
-int FilePurge::purge(const QString &folder, const QVector<QRegularExpression> &patterns, const QDateTime &now) const
+QString FilePurge::resolvedInside(const QString &folder, const QString &dataFolder)
 {
-    QDir dir(folder);
-    if (!dir.exists()) return 0;
+    const QString root = QFileInfo(dataFolder).canonicalFilePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty()) return QString();
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return real.startsWith(prefix) ? real : QString();
+}
+
+int FilePurge::purge(const QString &folder, const QString &dataFolder, const QVector<QRegularExpression> &patterns,
+                     const QDateTime &now) const
+{
+    if (!QFileInfo(folder).isDir()) return 0;
+    // The operator may have made a folder a link to anywhere: the station's
+    // names say nothing about files there, so only the data folder is purged.
+    const QString real = resolvedInside(folder, dataFolder);
+    if (real.isEmpty()) {
+        qDebug().noquote() << "old files not purged from" << folder << "- it does not lie inside" << dataFolder;
+        return 0;
+    }
+    QDir dir(real);
     int deleted = 0;
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo &info : entries) {

@@ -28,8 +28,15 @@ public:
 
     // Deletes the files of folder (no subfolders, no symbolic links) that match
     // one of the patterns and came to be more than the retention before now.
+    // Acts only when folder, with every link resolved, lies inside dataFolder:
+    // a folder that is a link to elsewhere is skipped with a log line.
     // Returns how many were deleted.
-    int purge(const QString &folder, const QVector<QRegularExpression> &patterns, const QDateTime &now) const;
+    int purge(const QString &folder, const QString &dataFolder, const QVector<QRegularExpression> &patterns,
+              const QDateTime &now) const;
+
+    // The folder's real path when it lies inside dataFolder (both resolved);
+    // empty when either is missing or the folder lies elsewhere.
+    static QString resolvedInside(const QString &folder, const QString &dataFolder);
 
     bool isOld(const QDateTime &fileTime, const QDateTime &now) const;
 

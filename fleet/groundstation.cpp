@@ -309,7 +309,8 @@ void GroundStation::killRosProcesses()
 void GroundStation::purgeOldFiles(QString folder)
 {
     const FilePurge purge(retentionDays);
-    purge.purge(folder, FilePurge::ownFilePatterns(QFileInfo(folder).fileName()), QDateTime::currentDateTime());
+    purge.purge(folder, DataFolder::path(), FilePurge::ownFilePatterns(QFileInfo(folder).fileName()),
+                QDateTime::currentDateTime());
 }
 
 // ---- swarm ----

@@ -1,33 +1,43 @@
 #include "logmanagement.h"
 
 #include "datafolder.h"
-#include "nametable.h"
+#include "recordvalues.h"
 
 #include <QDateTime>
 
 namespace {
 
-const char *const locationNames[] = {
-    "Location: [ MOCAP ] ",     "Location: [ T265 ] ",         "Location: [ GAZEBO ] ",
-    "Location: [ FAKE_ODOM ] ", "Location: [ GPS ] ",          "Location: [ RTK ] ",
-    "Location: [ UWB ] ",       "Location: [ OPTICAL_FLOW ] ", "Location: [ VIOBOT ] ",
-    "Location: [ UNKNOW ] ",
-};
-const char *const gpsFixNames[] = {
-    " [GPS_FIX_TYPE_NO_GPS] ",      " [GPS_FIX_TYPE_NO_FIX] ",      " [GPS_FIX_TYPE_2D_FIX] ",
-    " [GPS_FIX_TYPE_3D_FIX] ",      " [GPS_FIX_TYPE_DGPS] ",        " [GPS_FIX_TYPE_RTK_FLOATR] ",
-    " [GPS_FIX_TYPE_RTK_FIXEDR] ",  " [GPS_FIX_TYPE_STATIC] ",      " [GPS_FIX_TYPE_PPP] ",
-};
-const char *const controlStateNames[] = {
-    "CONTROL_STATE: [ INIT ] ", "CONTROL_STATE: [ RC_POS_CONTROL ] ",
-    "CONTROL_STATE: [ COMMAND_CONTROL ] ", "CONTROL_STATE: [ LAND_CONTROL ] ", "",
-};
-const char *const controllerNames[] = {
-    "Controller: [ PX4_ORIGIN ] ", "Controller: [ PID ] ", "Controller: [ UDE ] ",
-    "Controller: [ NE ] ",
-};
-// The protocol's level order (the same as the feedback list's).
-const char *const levelWords[] = {"INFO ", "WARN ", "ERROR ", "FATAL "};
+using namespace RecordValues;
+
+// The log's own line forms around the value names.
+QString locationText(uint8_t source)
+{
+    // A source past the table is written as the table's last name, UNKNOW.
+    const QStringList &names = LocationSource::names();
+    return "Location: [ " + valueName(names, source, names.last()) + " ] ";
+}
+
+QString gpsFixText(uint8_t fix)
+{
+    return " [" + valueName(GpsFix::names(), fix, QStringLiteral("GPS_FIX_TYPE_UNKNOWN")) + "] ";
+}
+
+QString controlStateText(uint8_t state)
+{
+    // The log has always written an empty line for control state 4.
+    if (state == 4) return QString();
+    return "CONTROL_STATE: [ " + valueName(ControlState::names(), state, QStringLiteral("UNKNOWN")) + " ] ";
+}
+
+QString controllerText(uint8_t controller)
+{
+    return "Controller: [ " + valueName(PosController::names(), controller, QStringLiteral("UNKNOWN")) + " ] ";
+}
+
+QString levelText(uint8_t level)
+{
+    return valueName(TextLevel::names(), level, QStringLiteral("UNKNOWN")) + " ";
+}
 
 QString f2(double value)
 {
@@ -130,9 +140,9 @@ void LogManagement::writeStateBlock()
     lines << QString("PX4 State: %1 %2 %3")
                  .arg(s.connected ? "[ Connected ]" : "[ UnConnected ]", s.armed ? "[ Armed ]" : "[ DisArmed ]",
                       "[ " + mode + " ]");
-    const QString location = boundedName(locationNames, s.location_source, "Location: [ UNKNOW ] ");
-    if (s.location_source == 4 || s.location_source == 5) {
-        lines << location + boundedName(gpsFixNames, s.gps_status, " [GPS_FIX_TYPE_UNKNOWN] ");
+    const QString location = locationText(s.location_source);
+    if (s.location_source == LocationSource::Gps || s.location_source == LocationSource::Rtk) {
+        lines << location + gpsFixText(s.gps_status);
         lines << QString("GPS [lat lon alt] : %1 [ deg ] %2 [ deg ] %3 [ m ] ")
                      .arg(f2(s.latitude), f2(s.longitude), f2(s.altitude));
     } else {
@@ -158,8 +168,7 @@ void LogManagement::writeControlBlock()
     const UAVControlState &c = controlState.record;
     file.writeLines({timeLine(),
                      QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)),
-                     boundedName(controlStateNames, c.control_state, "CONTROL_STATE: [ UNKNOWN ] "),
-                     boundedName(controllerNames, c.pos_controller, "Controller: [ UNKNOWN ] "), QString()});
+                     controlStateText(c.control_state), controllerText(c.pos_controller), QString()});
 }
 
 void LogManagement::writeUGVBlock()
@@ -171,6 +180,6 @@ void LogManagement::writeTextBlock()
 {
     const TextInfo &t = textInfo.record;
     const QString when = QDateTime::fromSecsSinceEpoch(t.timestamp).toString("yyyy.MM.dd hh:mm:ss");
-    file.writeLines({"[" + boundedName(levelWords, t.level, "UNKNOWN ") + when + "] " + QString::fromStdString(t.message),
+    file.writeLines({"[" + levelText(t.level) + when + "] " + QString::fromStdString(t.message),
                      QString()});
 }

@@ -48,16 +48,6 @@ void setStyleOn(const QList<QWidget *> &widgets, const QString &sheet)
 frmMain::frmMain(QWidget *parent)
     : QWidget(parent)
     , ui(new frmMainForm)
-    , controlStateNames{QStringLiteral("INIT"), QStringLiteral("RC_POS_CONTROL"), QStringLiteral("COMMAND_CONTROL"), QStringLiteral("LAND_CONTROL")}
-    , posControllerNames{QStringLiteral("PX4_ORIGIN"), QStringLiteral("PID"), QStringLiteral("UDE"), QStringLiteral("NE")}
-    , locationSourceNames{QStringLiteral("MOCAP"), QStringLiteral("T265"), QStringLiteral("GAZEBO"), QStringLiteral("FAKE_ODOM"),
-                          QStringLiteral("GPS"), QStringLiteral("RTK"), QStringLiteral("UWB"), QStringLiteral("VINS"),
-                          QStringLiteral("OPTICAL_FLOW"), QStringLiteral("VIOBOT"), QStringLiteral("UNKNOW")}
-    , gpsFixTypeNames{QStringLiteral("GPS_FIX_TYPE_NO_GPS"), QStringLiteral("GPS_FIX_TYPE_NO_FIX"), QStringLiteral("GPS_FIX_TYPE_2D_FIX"),
-                      QStringLiteral("GPS_FIX_TYPE_3D_FIX"), QStringLiteral("GPS_FIX_TYPE_DGPS"), QStringLiteral("GPS_FIX_TYPE_RTK_FLOATR"),
-                      QStringLiteral("GPS_FIX_TYPE_RTK_FIXEDR"), QStringLiteral("GPS_FIX_TYPE_STATIC"), QStringLiteral("GPS_FIX_TYPE_PPP")}
-    , levelNames{tr("INFO "), tr("WARN "), tr("ERROR "), tr("FATAL ")}
-    , levelColors{QColor(Qt::green), QColor(Qt::yellow), QColor(255, 127, 80), QColor(Qt::red)}
 {
     Q_INIT_RESOURCE(stationicons);
     ui->setupUi(this);
@@ -88,7 +78,7 @@ frmMain::frmMain(QWidget *parent)
     ui->label_version->setText(QString::fromLatin1(kVersion));
     setStyleOn({ui->label_6, ui->label_version, ui->label_cpu}, QStringLiteral("font-size:16px;"));
     dataButtonStyle = ui->btnData->styleSheet();
-    ui->status_light->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #E80E0E;border-radius:6px;background:#E80E0E;}"));
+    ui->status_light->setStyleSheet(VehicleHealth::lightStyleSheet(false));
 }
 
 frmMain::~frmMain()

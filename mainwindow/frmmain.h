@@ -9,13 +9,15 @@
 #include "addressedselection.h"
 #include "buttongrid.h"
 #include "vehicleref.h"
+#include "vehiclehealth.h"
+#include "linklosswatch.h"
 
 #include <QPointF>
 #include <optional>
 #include "stationconfig.h"
 
-#include <QColor>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QStringList>
 #include <QVector>
@@ -24,6 +26,7 @@
 class AutoLoad1;
 class GroundStation;
 class QAbstractButton;
+class QLabel;
 class QTimer;
 class QToolBox;
 class QToolButton;
@@ -155,12 +158,6 @@ private:
     Robot *currentRobot = nullptr;
     QTimer *robotStateTimer = nullptr;
     Joystick *joystick = nullptr;
-    QString controlStateNames[4];
-    QString posControllerNames[4];
-    QStringList locationSourceNames;
-    QStringList gpsFixTypeNames;
-    QString levelNames[4];
-    QColor levelColors[4];
     MaximizeToggle maximizeToggle;
     frmLineStyle *planeMap = nullptr;
     frmMapBaiDu *webMap = nullptr;
@@ -182,6 +179,10 @@ private:
     void updateRobotState();
     void showUAVState();
     void showUGVState();
+    void showStripTexts(const QVector<QPair<QLabel *, VehicleHealth::StripText>> &labels);
+    // A WARN line when a connected vehicle loses its link, an INFO line when
+    // it comes back.
+    void reportLinkChanges();
     void updateMapPosition();
     void refreshRobotData();
     void checkBatteries();
@@ -208,9 +209,9 @@ private:
     QTimer *robotDataTimer = nullptr;
     QTimer *planeMapTimer = nullptr;
     // The last state time seen by the status strip and how often it repeated.
-    int32_t staleStampSec = 0;
-    int32_t staleStampNsec = 0;
-    int staleCount = 0;
+    VehicleHealth::StripStamp stripStamp;
+    // Which connected vehicles have lost their link, for the feedback lines.
+    LinkLossWatch linkLossWatch;
     ToastThrottle toastThrottle;
 
     // --- send slots, command panels and page glue ---

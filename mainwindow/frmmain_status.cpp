@@ -12,40 +12,36 @@
 #include "showimage.h"
 #include "showrobotdata.h"
 #include "swarmcontroldata.h"
+#include "vehiclehealth.h"
 
-#include <iterator>
+#include <array>
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr uint8_t kSourceGps = 4;
-constexpr uint8_t kSourceRtk = 5;
-
-const QString kRed = QStringLiteral("color:#FF0000;");
-const QString kGpsAmber = QStringLiteral("color:#FFBF00");
-const QString kBatteryAmber = QStringLiteral("color:#FFBF00;");
-const QString kHealthy = QStringLiteral("QPushButton{border:1px solid #33E0FF;border-radius:6px;background:#33E0FF;}");
-const QString kFault = QStringLiteral("QPushButton{border:1px solid #E80E0E;border-radius:6px;background:#E80E0E;}");
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString degrees(double radians)
-{
-    return twoDecimals(radians * 180.0 / 3.141592653589793);
-}
-
-// A value from the network may lie past its table: it then shows as a number.
-template <class Table> QString tableName(const Table &names, int value)
-{
-    return value >= 0 && value < static_cast<int>(std::size(names)) ? names[value] : QString::number(value);
-}
 
 int headingDegrees(double yaw)
 {
     return static_cast<int>(yaw * kDegreesPerRadian);
+}
+
+// Restyling a label costs a re-polish: only when its sheet really changes.
+void setLabelStyle(QLabel *label, const QString &sheet)
+{
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+using StripLabels = QVector<QPair<QLabel *, VehicleHealth::StripText>>;
+
+// The motion texts onto nine labels: x y z, vx vy vz, roll pitch yaw.
+void addMotion(StripLabels &labels, const VehicleHealth::StripMotion &motion, const std::array<QLabel *, 9> &to)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        labels.append({to[i], motion.position[i]});
+        labels.append({to[3 + i], motion.velocity[i]});
+        labels.append({to[6 + i], motion.attitude[i]});
+    }
 }
 
 } // namespace
@@ -65,106 +61,51 @@ void frmMain::updateRobotState()
         showUGVState();
     updateMapPosition();
 
-    ui->label_cpu->setText(tr("机载电脑CPU使用: %1%").arg(twoDecimals(currentRobot->getCPUUsage())));
+    ui->label_cpu->setText(tr("机载电脑CPU使用: %1%").arg(QString::number(currentRobot->getCPUUsage(), 'f', 2)));
     ui->rosnode_listWidget->clear();
-    ui->rosnode_listWidget->addItems(currentRobot->getRosNodes());
+    const int quality = currentRobot->signalQuality;
+    if (!VehicleHealth::linkLost(quality))
+        ui->rosnode_listWidget->addItems(currentRobot->getRosNodes());
 
-    QString fault;
-    if (currentRobot->signalQuality <= 0) {
-        ui->rosnode_listWidget->clear();
-        fault = tr("心跳包异常");
-    } else if (uav) {
-        const UAVState state = currentRobot->getUAVState();
-        if (!state.odom_valid)
-            fault = tr("定位异常");
-        if (state.location_source == kSourceRtk && state.gps_status != 5 && state.gps_status != 6)
-            fault = tr("RTK异常");
-        if (!state.connected)
-            fault = tr("PX4连接异常");
-        // The time is remembered across vehicles; a repeat counts only while
-        // both parts of the time stay the same.
-        if (state.stamp_sec != staleStampSec || state.stamp_nsec != staleStampNsec) {
-            staleStampSec = state.stamp_sec;
-            staleStampNsec = state.stamp_nsec;
-            staleCount = 0;
-        } else if (++staleCount > 10) {
-            staleCount = 10;
-            fault = tr("数据超时");
-        }
-    } else {
-        const UGVState state = currentRobot->getUGVState();
-        if (state.stamp_sec == staleStampSec && state.stamp_nsec == staleStampNsec) {
-            fault = tr("数据超时");
-        } else {
-            staleStampSec = state.stamp_sec;
-            staleStampNsec = state.stamp_nsec;
-        }
-    }
-    ui->status_light->setStyleSheet(fault.isEmpty() ? kHealthy : kFault);
+    const QString fault = uav ? VehicleHealth::uavStripFault(currentRobot->getUAVState(), quality, stripStamp)
+                              : VehicleHealth::ugvStripFault(currentRobot->getUGVState(), quality, stripStamp);
+    ui->status_light->setStyleSheet(VehicleHealth::lightStyleSheet(fault.isEmpty()));
     ui->status_light->setToolTip(fault);
+}
+
+void frmMain::showStripTexts(const QVector<QPair<QLabel *, VehicleHealth::StripText>> &labels)
+{
+    // The strip's own look is the control-state label's sheet while it is live.
+    const QString normal = VehicleHealth::withoutGrey(ui->uav_control_state_text->styleSheet());
+    for (const auto &label : labels) {
+        label.first->setText(label.second.text);
+        setLabelStyle(label.first, VehicleHealth::stripStyleSheet(label.second.colour, label.first->styleSheet(), normal));
+    }
 }
 
 void frmMain::showUAVState()
 {
-    const UAVState s = currentRobot->getUAVState();
-    const UAVControlState control = currentRobot->getUAVControlState();
-
-    ui->uav_control_state_text->setText(tableName(controlStateNames, control.control_state));
-    ui->uav_controller_flag_text->setText(tableName(posControllerNames, control.pos_controller));
-    ui->uav_failsafe_text->setText(control.failsafe ? QStringLiteral("true") : QStringLiteral("false"));
-    ui->uav_battery_text->setText(twoDecimals(s.battery_state) + QStringLiteral(" | ") +
-                                  QString::number(s.battery_percetage * 100.0, 'f', 0) + QStringLiteral("%"));
-    ui->uav_state_armed_text->setText(s.armed ? tr("解锁") : tr("未解锁"));
-    const QString source = locationSourceNames.value(qMin<int>(s.location_source, locationSourceNames.size() - 1));
-    ui->uav_state_location_text->setText(source + (s.odom_valid ? QStringLiteral(" [ Valid ]") : QStringLiteral(" [ Invalid ]")));
-    ui->uav_state_gps_status_text->setText(tableName(gpsFixTypeNames, s.gps_status));
-    ui->uav_px4_connected_text->setText(s.connected ? tr("已连接") : tr("未连接"));
-    ui->uav_px4_mode_text->setText(QString::fromStdString(s.mode));
-    ui->label_x->setText(twoDecimals(s.position[0]));
-    ui->label_y->setText(twoDecimals(s.position[1]));
-    ui->label_z->setText(twoDecimals(s.position[2]));
-    ui->label_vx->setText(twoDecimals(s.velocity[0]));
-    ui->label_vy->setText(twoDecimals(s.velocity[1]));
-    ui->label_vz->setText(twoDecimals(s.velocity[2]));
-    ui->label_roll->setText(degrees(s.attitude[0]));
-    ui->label_pitch->setText(degrees(s.attitude[1]));
-    ui->label_yaw->setText(degrees(s.attitude[2]));
-    ui->label_lat_text->setText(QString::number(s.latitude, 'f', 7));
-    ui->label_lon_text->setText(QString::number(s.longitude, 'f', 7));
-    ui->label_alt_text->setText(twoDecimals(s.altitude));
-    ui->uav_state_gps_num_text->setText(QString::number(s.gps_num));
-
-    const QString normal = ui->uav_control_state_text->styleSheet();
-    ui->uav_state_armed_text->setStyleSheet(s.armed ? normal : kRed);
-    ui->uav_state_location_text->setStyleSheet(s.odom_valid ? normal : kRed);
-    ui->uav_px4_connected_text->setStyleSheet(s.connected ? normal : kRed);
-
-    QString fix = normal;
-    if (s.location_source == kSourceGps)
-        fix = s.gps_status <= 1 ? kRed : s.gps_status == 2 ? kGpsAmber : normal;
-    else if (s.location_source == kSourceRtk)
-        fix = s.gps_status <= 2 ? kRed : s.gps_status <= 5 ? kGpsAmber : normal;
-    ui->uav_state_gps_status_text->setStyleSheet(fix);
-    if (s.location_source == kSourceGps || s.location_source == kSourceRtk)
-        ui->uav_state_gps_num_text->setStyleSheet(s.gps_num < 10 ? kRed : normal);
-
-    ui->uav_battery_text->setStyleSheet(s.battery_percetage < 0.2f ? kRed : s.battery_percetage < 0.25f ? kBatteryAmber : normal);
+    const VehicleHealth::UavStrip t = VehicleHealth::uavStrip(currentRobot->getUAVState(), currentRobot->getUAVControlState(),
+                                                              VehicleHealth::linkLost(currentRobot->signalQuality));
+    StripLabels labels{{ui->uav_controller_flag_text, t.controller}, {ui->uav_failsafe_text, t.failsafe},
+                       {ui->uav_battery_text, t.battery}, {ui->uav_state_armed_text, t.armed},
+                       {ui->uav_state_location_text, t.location}, {ui->uav_state_gps_status_text, t.gpsFix},
+                       {ui->uav_px4_connected_text, t.px4Connected}, {ui->uav_px4_mode_text, t.px4Mode},
+                       {ui->label_lat_text, t.latitude}, {ui->label_lon_text, t.longitude}, {ui->label_alt_text, t.altitude},
+                       {ui->uav_state_gps_num_text, t.gpsNum}, {ui->uav_control_state_text, t.controlState}};
+    addMotion(labels, t.motion, {ui->label_x, ui->label_y, ui->label_z, ui->label_vx, ui->label_vy, ui->label_vz,
+                                 ui->label_roll, ui->label_pitch, ui->label_yaw});
+    showStripTexts(labels);
 }
 
 void frmMain::showUGVState()
 {
-    const UGVState s = currentRobot->getUGVState();
-    ui->label_ugv_id->setText(QString::number(s.ugv_id));
-    ui->label_x_2->setText(twoDecimals(s.position[0]));
-    ui->label_y_2->setText(twoDecimals(s.position[1]));
-    ui->label_z_2->setText(twoDecimals(s.position[2]));
-    ui->label_vx_2->setText(twoDecimals(s.velocity[0]));
-    ui->label_vy_2->setText(twoDecimals(s.velocity[1]));
-    ui->label_vz_2->setText(twoDecimals(s.velocity[2]));
-    ui->label_roll_2->setText(degrees(s.attitude[0]));
-    ui->label_pitch_2->setText(degrees(s.attitude[1]));
-    ui->label_yaw_2->setText(degrees(s.attitude[2]));
-    ui->uav_battery_text_2->setText(twoDecimals(s.battery));
+    const VehicleHealth::UgvStrip t =
+        VehicleHealth::ugvStrip(currentRobot->getUGVState(), VehicleHealth::linkLost(currentRobot->signalQuality));
+    StripLabels labels{{ui->label_ugv_id, t.id}, {ui->uav_battery_text_2, t.battery}};
+    addMotion(labels, t.motion, {ui->label_x_2, ui->label_y_2, ui->label_z_2, ui->label_vx_2, ui->label_vy_2, ui->label_vz_2,
+                                 ui->label_roll_2, ui->label_pitch_2, ui->label_yaw_2});
+    showStripTexts(labels);
 }
 
 void frmMain::updateMapPosition()
@@ -193,6 +134,7 @@ void frmMain::refreshRobotData()
     }
     // Every UAV is watched, whichever vehicle the operator looks at.
     checkBatteries();
+    reportLinkChanges();
 }
 
 void frmMain::checkBatteries()
@@ -238,5 +180,20 @@ void frmMain::updatePlaneMapRobots()
             x = s.position[0], y = s.position[1], z = s.position[2], yaw = s.attitude[2];
         }
         planeMap->updateRobotPoint(robot->getId(), x, y, z, yaw * kDegreesPerRadian, robot->getIcon());
+    }
+}
+
+void frmMain::reportLinkChanges()
+{
+    // The connected vehicles are the ones in the vehicle combo box.
+    QVector<LinkLossWatch::Vehicle> connected;
+    for (int i = 0; i < ui->comboBox_robot->count(); ++i)
+        if (Robot *robot = groundStation->getRobotByName(ui->comboBox_robot->itemText(i)))
+            connected.append({robot->getId(), robot->getName(), robot->signalQuality});
+    for (const LinkLossWatch::Change &change : linkLossWatch.update(connected)) {
+        if (change.lost)
+            reportStation(1, tr("%1 通信中断：收不到心跳包").arg(change.name));
+        else
+            reportStation(0, tr("%1 通信恢复").arg(change.name));
     }
 }

@@ -10,6 +10,7 @@
 #include "inputrules.h"
 #include "joystick.h"
 #include "messagebox.h"
+#include "recordvalues.h"
 #include "robot.h"
 #include "showimage.h"
 #include "showrobotdata.h"
@@ -25,7 +26,6 @@ namespace {
 // GStreamer's pipeline states as ShowImage reports them.
 constexpr int kPipelinePaused = 3;
 constexpr int kPipelinePlaying = 4;
-constexpr uint8_t kCommandControl = 2;
 
 QTableWidgetItem *centredItem(const QString &text)
 {
@@ -221,14 +221,14 @@ void frmMain::disconnectBtn()
 
 bool frmMain::confirmLinkLoss(Robot *robot)
 {
-    if (robot->getUAVControlState().control_state != kCommandControl)
+    if (robot->getUAVControlState().control_state != RecordValues::ControlState::CommandControl)
         return true;
     const int id = robot->getId();
     if (!confirmWarning(tr("当前控制模式：COMMAND CONTROL,ID:%1,强行断开连接可能会导致飞机失控。是否断开？").arg(id)))
         return false;
     TextInfo info;
     info.timestamp = static_cast<int32_t>(QDateTime::currentSecsSinceEpoch());
-    info.level = 1;
+    info.level = RecordValues::TextLevel::Warn;
     info.message = tr("COMMAND CONTROL模式下强行断开连接。").toStdString();
     if (groundStation)
         groundStation->slotTextInfo(id, info);

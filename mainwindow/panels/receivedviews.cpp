@@ -1,23 +1,13 @@
 #include "receivedviews.h"
 
+#include "recordvalues.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
 #include <cmath>
 
 namespace {
-struct Level {
-    const char *name;
-    QColor color;
-};
-const Level kLevels[] = {
-    {"INFO ", QColor(Qt::green)},
-    {"WARN ", QColor(Qt::yellow)},
-    {"ERROR ", QColor(255, 127, 80)},
-    {"FATAL ", QColor(Qt::red)},
-};
-constexpr int kLevelCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
-
 QString itemOrEmpty(const QStringList &items, int index)
 {
     return index >= 0 && index < items.size() ? items.at(index) : QString();
@@ -26,13 +16,13 @@ QString itemOrEmpty(const QStringList &items, int index)
 
 QString textLevelName(int level)
 {
-    if (level >= 0 && level < kLevelCount) return QString::fromLatin1(kLevels[level].name);
-    return QStringLiteral("LEVEL%1 ").arg(level);
+    using namespace RecordValues;
+    return valueName(TextLevel::names(), level, QStringLiteral("LEVEL%1").arg(level)) + QLatin1Char(' ');
 }
 
 QColor textLevelColor(int level)
 {
-    return level >= 0 && level < kLevelCount ? kLevels[level].color : kLevels[2].color;
+    return RecordValues::TextLevel::color(level);
 }
 
 QString feedbackLine(int id, const TextInfo &info, bool registered)
@@ -70,9 +60,10 @@ GeoFence geoFenceFromParams(const ParamSettings &params)
 
 QPointF echoTargetPoint(const UAVCommand &command, const UAVState &vehicle)
 {
-    if (command.Agent_CMD == 4 && command.Move_mode == 0)
+    using namespace RecordValues;
+    if (command.Agent_CMD == AgentCommand::Move && command.Move_mode == MoveMode::XyzPos)
         return QPointF(command.position_ref[0], command.position_ref[1]);
-    if (command.Agent_CMD == 4 && command.Move_mode == 3) {
+    if (command.Agent_CMD == AgentCommand::Move && command.Move_mode == MoveMode::XyzPosBody) {
         const double yaw = vehicle.attitude[2];
         const double x = command.position_ref[0], y = command.position_ref[1];
         return QPointF(vehicle.position[0] + x * std::cos(yaw) - y * std::sin(yaw),

@@ -16,6 +16,35 @@
 
 #include <memory>
 
+// Two linked pseudo-terminals: the tool opens `near`, the test plays the
+// serial device on `far`.
+class PtyPair
+{
+public:
+    bool start()
+    {
+        near = dir.filePath(QStringLiteral("A"));
+        far = dir.filePath(QStringLiteral("B"));
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("pty,raw,echo=0,link=") + near, QStringLiteral("pty,raw,echo=0,link=") + far});
+        if (!socat.waitForStarted()) return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(QFile::exists(near) && QFile::exists(far)) && timer.elapsed() < 5000) QTest::qWait(20);
+        return QFile::exists(near) && QFile::exists(far);
+    }
+    ~PtyPair()
+    {
+        socat.terminate();
+        socat.waitForFinished(3000);
+    }
+    QString near, far;
+
+private:
+    QTemporaryDir dir;
+    QProcess socat;
+};
+
 class TestComTool : public QObject
 {
     Q_OBJECT
@@ -30,6 +59,7 @@ private slots:
     void validatorsShapeInput();
     void invalidTargetKeepsForwardingOff();
     void forwardsPtyBytesOverUdp();
+    void receiveBoxKeepsTheNewestLines();
 
 private:
     template <class W> W *find(frmComTool &tool, const char *name) { return tool.findChild<W *>(QString::fromLatin1(name)); }
@@ -121,6 +151,8 @@ void TestComTool::validatorsShapeInput_data()
     QTest::newRow("last octet 255") << QByteArray("target_ip_lineEdit") << "192.168.1.255" << int(QValidator::Invalid);
     QTest::newRow("first octet 256") << QByteArray("target_ip_lineEdit") << "256.1.1.1" << int(QValidator::Invalid);
     QTest::newRow("partial address") << QByteArray("target_ip_lineEdit") << "192.168" << int(QValidator::Intermediate);
+    QTest::newRow("address up to a dot") << QByteArray("target_ip_lineEdit") << "192.168.1." << int(QValidator::Intermediate);
+    QTest::newRow("first digit of a port") << QByteArray("target_port_lineEdit") << "1" << int(QValidator::Intermediate);
     QTest::newRow("five digits") << QByteArray("target_port_lineEdit") << "13552" << int(QValidator::Acceptable);
     QTest::newRow("four digits") << QByteArray("target_port_lineEdit") << "9090" << int(QValidator::Intermediate);
     QTest::newRow("leading zero") << QByteArray("target_port_lineEdit") << "0909" << int(QValidator::Invalid);
@@ -152,12 +184,9 @@ void TestComTool::invalidTargetKeepsForwardingOff()
 
 void TestComTool::forwardsPtyBytesOverUdp()
 {
-    QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("A")), b = dir.filePath(QStringLiteral("B"));
-    QProcess socat;
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
-    QVERIFY(socat.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+    PtyPair pty;
+    QVERIFY(pty.start());
+    const QString a = pty.near, b = pty.far;
 
     QUdpSocket listener;
     QVERIFY(listener.bind(QHostAddress(QHostAddress::LocalHost), 0));
@@ -205,8 +234,52 @@ void TestComTool::forwardsPtyBytesOverUdp()
     find<QPushButton>(tool, "open_serial_port_btn")->click();
     QVERIFY(!tool.portOpen());
     QVERIFY(tool.forwarding());  // closing the port leaves forwarding as it was
-    socat.terminate();
-    socat.waitForFinished(3000);
+}
+
+// More blocks arrive than the receive box keeps (each read takes at most 500
+// bytes, so 2.6 MB make more than 5000 lines): the box holds the newest 5000
+// lines, whole and in order, and the oldest have gone.
+void TestComTool::receiveBoxKeepsTheNewestLines()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    const QString a = pty.near, b = pty.far;
+
+    frmComTool tool;
+    tool.applyPortNames({a});
+    find<QPushButton>(tool, "open_serial_port_btn")->click();
+    QVERIFY(tool.portOpen());
+    QSerialPort far;
+    far.setPortName(b);
+    QVERIFY(far.open(QIODevice::ReadWrite));
+
+    // Bytes that do not repeat in step with the lines, so a lost or doubled
+    // line cannot go unseen.
+    QByteArray burst;
+    quint32 seed = 12345;
+    for (int i = 0; i < 2600000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        burst.append(static_cast<char>(seed >> 24));
+    }
+    far.write(burst);
+
+    auto *text = find<QTextEdit>(tool, "textEdit");
+    const QString expected = QString::fromLatin1(burst.toHex().toUpper());
+    QString shown;
+    QElapsedTimer timer;
+    timer.start();
+    // Done when the last bytes sent are the last shown.
+    do {
+        QTest::qWait(100);
+        shown = text->toPlainText().remove(QLatin1Char('\n'));
+    } while (!(far.bytesToWrite() == 0 && !shown.isEmpty() && expected.endsWith(shown)) && timer.elapsed() < 30000);
+    QCOMPARE(text->document()->blockCount(), frmComTool::kMaxReceiveLines);
+    QVERIFY(expected.endsWith(shown));
+    QVERIFY(shown.size() < expected.size());
+    for (const QString &line : text->toPlainText().split(QLatin1Char('\n')))
+        QVERIFY(!line.isEmpty() && line.size() <= 1000);
+
+    find<QPushButton>(tool, "open_serial_port_btn")->click();
 }
 
 QTEST_MAIN(TestComTool)

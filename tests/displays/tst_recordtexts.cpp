@@ -43,8 +43,9 @@ void TestRecordTexts::fieldForms_data()
 
     QTest::newRow("source 9") << uav([](UAVState &s) { s.location_source = 9; })[1] << "UNKNOW";
     QTest::newRow("source 7") << uav([](UAVState &s) { s.location_source = 7; })[1] << "OPTICAL_FLOW";
-    QTest::newRow("source 10") << uav([](UAVState &s) { s.location_source = 10; })[1] << "UNKNOW";
-    QTest::newRow("source 255") << uav([](UAVState &s) { s.location_source = 255; })[1] << "UNKNOW";
+    // UNKNOW is the name of value 9; values past the table show their number.
+    QTest::newRow("source 10") << uav([](UAVState &s) { s.location_source = 10; })[1] << "10";
+    QTest::newRow("source 255") << uav([](UAVState &s) { s.location_source = 255; })[1] << "255";
     QTest::newRow("gps 6") << uav([](UAVState &s) { s.gps_status = 6; })[6] << "GPS_FIX_TYPE_RTK_FIXEDR";
     QTest::newRow("gps 9 unknown") << uav([](UAVState &s) { s.gps_status = 9; })[6] << "9";
     QTest::newRow("gps 200 unknown") << uav([](UAVState &s) { s.gps_status = 200; })[6] << "200";

@@ -1,5 +1,7 @@
-// Health rules and number lines of the status cards, and the card widget itself.
+// Health rules of the status cards and of the main window's status strip,
+// the card widget itself, and the watch that tells of lost links.
 #include "datashow.h"
+#include "linklosswatch.h"
 #include "recordmetatypes.h"
 #include "vehiclehealth.h"
 
@@ -32,7 +34,19 @@ private slots:
     void numberLines();
     void cardShowsOutcomeAndNumbers();
     void cardCompactView();
+    void stripTexts_data();
+    void stripTexts();
+    void stripStyleSheets_data();
+    void stripStyleSheets();
+    void stripFaults_data();
+    void stripFaults();
+    void stripStaleAfterElevenRepeats();
+    void linkLossToldOncePerLoss();
 };
+
+using VehicleHealth::StripColour;
+Q_DECLARE_METATYPE(StripColour)
+Q_DECLARE_METATYPE(VehicleHealth::StripText)
 
 void TestVehicleHealth::uavRules_data()
 {
@@ -169,6 +183,206 @@ void TestVehicleHealth::cardCompactView()
     for (QLabel *l : card.findChildren<QLabel *>()) QVERIFY(l->isVisible());
     QCOMPARE(card.maximumHeight(), 105);
     QCOMPARE(card.maximumWidth(), 200);
+}
+
+void TestVehicleHealth::stripTexts_data()
+{
+    QTest::addColumn<VehicleHealth::StripText>("actual");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<StripColour>("colour");
+
+    // A healthy RTK UAV, changed by each row.
+    auto uav = [](auto change, bool lost = false) {
+        UAVState s = healthyUav();
+        s.location_source = 5;
+        s.gps_status = 6;
+        s.gps_num = 12;
+        s.armed = true;
+        s.battery_state = 24.2f;
+        s.battery_percetage = 0.85f;
+        s.position = {1.5f, -2.25f, 3.f};
+        UAVControlState c;
+        change(s, c);
+        return VehicleHealth::uavStrip(s, c, lost);
+    };
+    const auto same = [](UAVState &, UAVControlState &) {};
+    auto source = [&](int source, int fix, int satellites) {
+        return uav([=](UAVState &s, UAVControlState &) {
+            s.location_source = uint8_t(source);
+            s.gps_status = uint8_t(fix);
+            s.gps_num = uint8_t(satellites);
+        });
+    };
+    auto charge = [&](float p) { return uav([=](UAVState &s, UAVControlState &) { s.battery_percetage = p; }).battery; };
+    const StripColour normal = StripColour::Normal, red = StripColour::Red, keep = StripColour::Keep, grey = StripColour::Grey;
+
+    QTest::newRow("gps no fix") << source(4, 1, 12).gpsFix << "GPS_FIX_TYPE_NO_FIX" << red;
+    QTest::newRow("gps 2d fix") << source(4, 2, 12).gpsFix << "GPS_FIX_TYPE_2D_FIX" << StripColour::FixAmber;
+    QTest::newRow("gps 3d fix") << source(4, 3, 12).gpsFix << "GPS_FIX_TYPE_3D_FIX" << normal;
+    QTest::newRow("rtk 2d fix") << source(5, 2, 12).gpsFix << "GPS_FIX_TYPE_2D_FIX" << red;
+    QTest::newRow("rtk dgps") << source(5, 4, 12).gpsFix << "GPS_FIX_TYPE_DGPS" << StripColour::FixAmber;
+    QTest::newRow("rtk float") << source(5, 5, 12).gpsFix << "GPS_FIX_TYPE_RTK_FLOATR" << StripColour::FixAmber;
+    QTest::newRow("rtk fixed") << source(5, 6, 12).gpsFix << "GPS_FIX_TYPE_RTK_FIXEDR" << normal;
+    QTest::newRow("mocap without fix") << source(0, 0, 0).gpsFix << "GPS_FIX_TYPE_NO_GPS" << normal;
+    QTest::newRow("rtk fix past the table") << source(5, 9, 12).gpsFix << "9" << normal;
+    QTest::newRow("gps 9 satellites") << source(4, 3, 9).gpsNum << "9" << red;
+    QTest::newRow("rtk 10 satellites") << source(5, 6, 10).gpsNum << "10" << normal;
+    QTest::newRow("gazebo satellites untouched") << source(2, 0, 3).gpsNum << "3" << keep;
+    QTest::newRow("strip's own VINS") << source(7, 0, 0).location << "VINS [ Valid ]" << normal;
+    QTest::newRow("strip's UNKNOW") << source(10, 0, 0).location << "UNKNOW [ Valid ]" << normal;
+    QTest::newRow("source past the table") << source(11, 0, 0).location << "11 [ Valid ]" << normal;
+    QTest::newRow("odometry invalid")
+        << uav([](UAVState &s, UAVControlState &) { s.odom_valid = false; }).location << "RTK [ Invalid ]" << red;
+    QTest::newRow("disarmed") << uav([](UAVState &s, UAVControlState &) { s.armed = false; }).armed << "未解锁" << red;
+    QTest::newRow("px4 lost") << uav([](UAVState &s, UAVControlState &) { s.connected = false; }).px4Connected << "未连接" << red;
+    QTest::newRow("px4 connected") << uav(same).px4Connected << "已连接" << normal;
+    QTest::newRow("battery 85%") << charge(0.85f) << "24.20 | 85%" << normal;
+    QTest::newRow("battery 25%") << charge(0.25f) << "24.20 | 25%" << normal;
+    QTest::newRow("battery 22%") << charge(0.22f) << "24.20 | 22%" << StripColour::BatteryAmber;
+    QTest::newRow("battery 19%") << charge(0.19f) << "24.20 | 19%" << red;
+    QTest::newRow("no battery reading") << charge(0.f) << "24.20 | 0%" << red;
+    QTest::newRow("control state 2") << uav([](UAVState &, UAVControlState &c) { c.control_state = 2; }).controlState
+                                     << "COMMAND_CONTROL" << keep;
+    QTest::newRow("control state past the table")
+        << uav([](UAVState &, UAVControlState &c) { c.control_state = 9; }).controlState << "9" << keep;
+    QTest::newRow("controller 3") << uav([](UAVState &, UAVControlState &c) { c.pos_controller = 3; }).controller << "NE" << keep;
+    QTest::newRow("controller past the table")
+        << uav([](UAVState &, UAVControlState &c) { c.pos_controller = 200; }).controller << "200" << keep;
+    QTest::newRow("position") << uav(same).motion.position[0] << "1.50" << keep;
+
+    // With the link lost the last values stay, all grey; the flight-controller
+    // label no longer claims a live connection.
+    QTest::newRow("lost: px4") << uav(same, true).px4Connected << "通信中断" << grey;
+    QTest::newRow("lost: px4 down") << uav([](UAVState &s, UAVControlState &) { s.connected = false; }, true).px4Connected
+                                    << "通信中断" << grey;
+    QTest::newRow("lost: armed") << uav(same, true).armed << "解锁" << grey;
+    QTest::newRow("lost: low battery") << uav([](UAVState &s, UAVControlState &) { s.battery_percetage = 0.1f; }, true).battery
+                                       << "24.20 | 10%" << grey;
+    QTest::newRow("lost: position") << uav(same, true).motion.position[0] << "1.50" << grey;
+    QTest::newRow("lost: control state") << uav(same, true).controlState << "INIT" << grey;
+
+    UGVState ugv;
+    ugv.ugv_id = 2;
+    ugv.battery = 12.6f;
+    ugv.attitude = {0.f, 0.f, float(M_PI / 2)};
+    QTest::newRow("ugv battery") << VehicleHealth::ugvStrip(ugv, false).battery << "12.60" << keep;
+    QTest::newRow("ugv yaw in degrees") << VehicleHealth::ugvStrip(ugv, false).motion.attitude[2] << "90.00" << keep;
+    QTest::newRow("ugv lost: id") << VehicleHealth::ugvStrip(ugv, true).id << "2" << grey;
+    QTest::newRow("ugv lost: battery") << VehicleHealth::ugvStrip(ugv, true).battery << "12.60" << grey;
+    QTest::newRow("ugv lost: yaw") << VehicleHealth::ugvStrip(ugv, true).motion.attitude[2] << "90.00" << grey;
+}
+
+void TestVehicleHealth::stripTexts()
+{
+    QFETCH(VehicleHealth::StripText, actual);
+    QFETCH(QString, text);
+    QFETCH(StripColour, colour);
+    QCOMPARE(actual.text, text);
+    QCOMPARE(actual.colour, colour);
+}
+
+void TestVehicleHealth::stripStyleSheets_data()
+{
+    QTest::addColumn<StripColour>("colour");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("expected");
+    const QString normal = QStringLiteral("color:#ABCDEF;");
+    QTest::newRow("normal") << StripColour::Normal << "color:#FF0000;" << normal;
+    QTest::newRow("normal after grey") << StripColour::Normal << "color:#808080;" << normal;
+    QTest::newRow("red") << StripColour::Red << "" << "color:#FF0000;";
+    QTest::newRow("fix amber") << StripColour::FixAmber << "" << "color:#FFBF00";
+    QTest::newRow("battery amber") << StripColour::BatteryAmber << "" << "color:#FFBF00;";
+    QTest::newRow("keep") << StripColour::Keep << "color:#123456;" << "color:#123456;";
+    QTest::newRow("keep takes the grey off") << StripColour::Keep << "font:14px;color:#808080;" << "font:14px;";
+    QTest::newRow("grey keeps the font") << StripColour::Grey << "font:14px;" << "font:14px;color:#808080;";
+    QTest::newRow("grey of a plain label") << StripColour::Grey << "" << "color:#808080;";
+    QTest::newRow("grey once only") << StripColour::Grey << "font:14px;color:#808080;" << "font:14px;color:#808080;";
+    QTest::newRow("grey after an open amber") << StripColour::Grey << "color:#FFBF00" << "color:#FFBF00;color:#808080;";
+}
+
+void TestVehicleHealth::stripStyleSheets()
+{
+    QFETCH(StripColour, colour);
+    QFETCH(QString, current);
+    QFETCH(QString, expected);
+    QCOMPARE(VehicleHealth::stripStyleSheet(colour, current, QStringLiteral("color:#ABCDEF;")), expected);
+}
+
+void TestVehicleHealth::stripFaults_data()
+{
+    QTest::addColumn<UAVState>("state");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("fault");
+    auto with = [](auto change) {
+        UAVState s = healthyUav();
+        change(s);
+        return s;
+    };
+    QTest::newRow("healthy") << healthyUav() << 4 << "";
+    QTest::newRow("no heartbeat wins over everything")
+        << with([](UAVState &s) { s.connected = s.odom_valid = false; }) << 0 << "心跳包异常";
+    QTest::newRow("odometry") << with([](UAVState &s) { s.odom_valid = false; }) << 4 << "定位异常";
+    QTest::newRow("rtk float") << with([](UAVState &s) { s.location_source = 5; s.gps_status = 5; }) << 4 << "";
+    QTest::newRow("rtk dgps") << with([](UAVState &s) { s.location_source = 5; s.gps_status = 4; }) << 4 << "RTK异常";
+    QTest::newRow("gps without fix is no rtk fault") << with([](UAVState &s) { s.location_source = 4; }) << 4 << "";
+    QTest::newRow("odometry and px4: the later wins")
+        << with([](UAVState &s) { s.connected = s.odom_valid = false; }) << 4 << "PX4连接异常";
+}
+
+void TestVehicleHealth::stripFaults()
+{
+    QFETCH(UAVState, state);
+    QFETCH(int, quality);
+    QFETCH(QString, fault);
+    VehicleHealth::StripStamp stamp;
+    QCOMPARE(VehicleHealth::uavStripFault(state, quality, stamp), fault);
+    // Without a link the time is not looked at.
+    QCOMPARE(stamp.sec, quality > 0 ? state.stamp_sec : 0);
+}
+
+void TestVehicleHealth::stripStaleAfterElevenRepeats()
+{
+    VehicleHealth::StripStamp stamp;
+    const UAVState s = healthyUav(40);
+    QCOMPARE(VehicleHealth::uavStripFault(s, 4, stamp), QString());  // the time is seen
+    for (int tick = 1; tick <= 10; ++tick)
+        QVERIFY2(VehicleHealth::uavStripFault(s, 4, stamp).isEmpty(), qPrintable(QString::number(tick)));
+    QCOMPARE(VehicleHealth::uavStripFault(s, 4, stamp), QStringLiteral("数据超时"));  // 11th repeat: 3.3 s
+    QCOMPARE(VehicleHealth::uavStripFault(s, 4, stamp), QStringLiteral("数据超时"));  // and it stays
+    QCOMPARE(VehicleHealth::uavStripFault(s, 0, stamp), QStringLiteral("心跳包异常"));
+    UAVState later = s;
+    later.stamp_nsec = 1;  // a new time, even within the same second
+    QCOMPARE(VehicleHealth::uavStripFault(later, 4, stamp), QString());
+
+    // A UGV whose time does not change between two ticks is stale at once.
+    UGVState ugv;
+    ugv.stamp_sec = 7;
+    QCOMPARE(VehicleHealth::ugvStripFault(ugv, 2, stamp), QString());
+    QCOMPARE(VehicleHealth::ugvStripFault(ugv, 2, stamp), QStringLiteral("数据超时"));
+    QCOMPARE(VehicleHealth::ugvStripFault(ugv, 0, stamp), QStringLiteral("心跳包异常"));
+}
+
+void TestVehicleHealth::linkLossToldOncePerLoss()
+{
+    using V = LinkLossWatch::Vehicle;
+    LinkLossWatch watch;
+    auto told = [&](const QVector<V> &vehicles) {
+        QStringList lines;
+        for (const LinkLossWatch::Change &c : watch.update(vehicles))
+            lines << c.name + (c.lost ? " lost" : " back");
+        return lines;
+    };
+    QCOMPARE(told({{1, "UAV1", 3}, {-2, "UGV2", 4}}), QStringList());
+    QCOMPARE(told({{1, "UAV1", 0}, {-2, "UGV2", 4}}), QStringList{"UAV1 lost"});
+    QCOMPARE(told({{1, "UAV1", 0}, {-2, "UGV2", 0}}), QStringList{"UGV2 lost"});
+    QCOMPARE(told({{1, "UAV1", 0}, {-2, "UGV2", 0}}), QStringList());
+    QCOMPARE(told({{1, "UAV1", 1}, {-2, "UGV2", 0}}), QStringList{"UAV1 back"});
+    QCOMPARE(told({{1, "UAV1", 4}, {-2, "UGV2", 1}}), QStringList{"UGV2 back"});
+    // A vehicle lost, then no longer watched (disconnected), then connected
+    // again while still silent: its loss is told again.
+    QCOMPARE(told({{1, "UAV1", 0}}), QStringList{"UAV1 lost"});
+    QCOMPARE(told({}), QStringList());
+    QCOMPARE(told({{1, "UAV1", 0}}), QStringList{"UAV1 lost"});
 }
 
 QTEST_MAIN(TestVehicleHealth)

@@ -30,6 +30,8 @@ private slots:
     void purgeKeepsWhatIsNotOursOrYoung();
     void birthTimeBeforeModificationTime();
     void missingFolder();
+    void onlyInsideTheDataFolder_data();
+    void onlyInsideTheDataFolder();
 };
 
 void TestFilePurge::patterns_data()
@@ -117,7 +119,7 @@ void TestFilePurge::purgeKeepsWhatIsNotOursOrYoung()
         asked << info.fileName();
         return ages.contains(info.fileName()) ? now.addSecs(-ages.value(info.fileName())) : now;
     });
-    QCOMPARE(purge.purge(log, FilePurge::ownFilePatterns("log"), now), 2);
+    QCOMPARE(purge.purge(log, root.path(), FilePurge::ownFilePatterns("log"), now), 2);
 
     QStringList left = QDir(log).entryList(QDir::Files | QDir::System);
     left.sort();
@@ -132,7 +134,9 @@ void TestFilePurge::purgeKeepsWhatIsNotOursOrYoung()
 void TestFilePurge::birthTimeBeforeModificationTime()
 {
     QTemporaryDir root;
-    const QString path = root.filePath("2024-05-01-10-00-00.png");
+    const QString image = root.filePath("image");
+    QVERIFY(QDir().mkpath(image));
+    const QString path = image + "/2024-05-01-10-00-00.png";
     touch(path);
     {
         QFile f(path);
@@ -146,17 +150,61 @@ void TestFilePurge::birthTimeBeforeModificationTime()
     // Made just now but last modified ten days back: old only where the file
     // system keeps no birth time.
     FilePurge purge(7);
-    QCOMPARE(purge.purge(root.path(), FilePurge::ownFilePatterns("image"), QDateTime::currentDateTime()),
-             hasBirth ? 0 : 1);
+    const auto patterns = FilePurge::ownFilePatterns("image");
+    QCOMPARE(purge.purge(image, root.path(), patterns, QDateTime::currentDateTime()), hasBirth ? 0 : 1);
     QCOMPARE(QFile::exists(path), hasBirth);
-    if (hasBirth) QCOMPARE(purge.purge(root.path(), FilePurge::ownFilePatterns("image"), QDateTime::currentDateTime().addDays(8)), 1);
+    if (hasBirth) QCOMPARE(purge.purge(image, root.path(), patterns, QDateTime::currentDateTime().addDays(8)), 1);
 }
 
 void TestFilePurge::missingFolder()
 {
     QTemporaryDir root;
     FilePurge purge(7);
-    QCOMPARE(purge.purge(root.filePath("nothing"), FilePurge::ownFilePatterns("log"), QDateTime::currentDateTime()), 0);
+    QCOMPARE(purge.purge(root.filePath("nothing"), root.path(), FilePurge::ownFilePatterns("log"), QDateTime::currentDateTime()), 0);
+}
+
+// The data folder's "log" folder is set up as each row says, and an old
+// station log lies in the folder it leads to. The purge deletes it only when
+// that folder lies inside the data folder.
+void TestFilePurge::onlyInsideTheDataFolder_data()
+{
+    QTest::addColumn<QString>("log");      // what "log" in the data folder is
+    QTest::addColumn<QString>("target");   // the folder it leads to, from the temporary root
+    QTest::addColumn<bool>("dataLinked");  // the data folder itself is a link
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("plain folder") << "folder" << "data/log" << false << true;
+    QTest::newRow("link out of the data folder") << "link" << "elsewhere" << false << false;
+    QTest::newRow("link to a folder beside the data folder") << "link" << "data-old" << false << false;
+    QTest::newRow("link to the data folder itself") << "link" << "data" << false << false;
+    QTest::newRow("link within the data folder") << "link" << "data/archive/log" << false << true;
+    QTest::newRow("data folder on another disk") << "folder" << "store/log" << true << true;
+    QTest::newRow("link out of a linked data folder") << "link" << "elsewhere" << true << false;
+}
+
+void TestFilePurge::onlyInsideTheDataFolder()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, target);
+    QFETCH(bool, dataLinked);
+    QFETCH(bool, deleted);
+    QTemporaryDir root;
+    const QString data = root.filePath("data");
+    if (dataLinked) {
+        QVERIFY(QDir().mkpath(root.filePath("store")));
+        QVERIFY(QFile::link(root.filePath("store"), data));
+    } else {
+        QVERIFY(QDir().mkpath(data));
+    }
+    const QString targetPath = root.filePath(target);
+    QVERIFY(QDir().mkpath(targetPath));
+    if (log == QLatin1String("link")) QVERIFY(QFile::link(targetPath, data + "/log"));
+
+    const QString old = targetPath + "/Robot1_State_2024-05-01-10-00-00.txt";
+    touch(old);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    FilePurge purge(7, [&](const QFileInfo &) { return now.addDays(-30); });
+    QCOMPARE(purge.purge(data + "/log", data, FilePurge::ownFilePatterns("log"), now), deleted ? 1 : 0);
+    QCOMPARE(QFile::exists(old), !deleted);
 }
 
 QTEST_APPLESS_MAIN(TestFilePurge)

@@ -161,12 +161,14 @@ void TestFleetFiles::fileFormats()
              return logLines(1, [](LogManagement &l) {
                  l.setUAVControlState(controlState(3, 2, 1));
                  l.setUAVControlState(controlState(3, 9, 7));
+                 l.setUAVControlState(controlState(3, 4, 3));
                  l.setUAVControlState(controlState(0, 1, 1));
              });
          },
          {kTime, ">>>>>>>>>>>>>>>>>> UAV3 Controller  <<<<<<<<<<<<<<<<<<", "CONTROL_STATE: [ COMMAND_CONTROL ] ",
           "Controller: [ PID ] ", "", kTime, ">>>>>>>>>>>>>>>>>> UAV3 Controller  <<<<<<<<<<<<<<<<<<",
-          "CONTROL_STATE: [ UNKNOWN ] ", "Controller: [ UNKNOWN ] ", ""}},
+          "CONTROL_STATE: [ UNKNOWN ] ", "Controller: [ UNKNOWN ] ", "", kTime,
+          ">>>>>>>>>>>>>>>>>> UAV3 Controller  <<<<<<<<<<<<<<<<<<", "", "Controller: [ NE ] ", ""}},
         {"periodic write order: state, controller, UGV, text",
          [] {
              return logLines(0, [](LogManagement &l) {

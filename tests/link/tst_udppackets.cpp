@@ -24,26 +24,26 @@ void TestUdpPackets::crcCheckValues()
     QCOMPARE(crc16(d, 9, Crc16Params{0x1021, 0xFFFF, 0, false, false}), uint16_t(0x29B1));  // CCITT-FALSE, MSB first
 }
 
+// Whole packets, check included, worked out apart from the station's code.
 void TestUdpPackets::windowGeometry_data()
 {
     QTest::addColumn<QRect>("rect");
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("zero") << QRect(0, 0, 0, 0) << QByteArray::fromHex("717a10000000ff00" "00000000000000000000000000000000");
+    QTest::addColumn<QByteArray>("packet");
+    QTest::newRow("zero") << QRect(0, 0, 0, 0)
+                          << QByteArray::fromHex("717a10000000ff00" "00000000000000000000000000000000" "b76c");
     QTest::newRow("negative x") << QRect(-5, 10, 640, 480)
-                                << QByteArray::fromHex("717a10000000ff00" "fbffffff0a000000800200" "00e0010000");
+                                << QByteArray::fromHex("717a10000000ff00" "fbffffff0a00000080020000e0010000" "f5e6");
+    QTest::newRow("view at 100,200") << QRect(100, 200, 1280, 720)
+                                     << QByteArray::fromHex("717a10000000ff00" "64000000c800000000050000d0020000" "b319");
 }
 
 void TestUdpPackets::windowGeometry()
 {
     QFETCH(QRect, rect);
-    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, packet);
     UDPWThread udp;
     QCOMPARE(udp.packWindowGeometry(rect), 26);
-    const QByteArray packet = udp.lastPacket(26);
-    QCOMPARE(packet.left(24).toHex(), body.toHex());
-    const uint16_t crc = crc16(reinterpret_cast<const uint8_t *>(body.constData()), 24, kCrc16Arc);
-    QCOMPARE(uint8_t(packet[24]), uint8_t(crc & 0xFF));
-    QCOMPARE(uint8_t(packet[25]), uint8_t(crc >> 8));
+    QCOMPARE(udp.lastPacket(26).toHex(), packet.toHex());
 }
 
 void TestUdpPackets::targetPacketsOnLoopback()

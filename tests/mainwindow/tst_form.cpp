@@ -608,16 +608,16 @@ private slots:
         QVERIFY(combo->isEditable());
     }
 
-    void validators_data()
+    // One window for the whole table: a window per row costs half a second.
+    void validators()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<int>("state");
         const int ok = QValidator::Acceptable, partial = QValidator::Intermediate, bad = QValidator::Invalid;
         const struct { const char *name, *input; int state; } rows[] = {
             {"lineEdit_ip", "192.168.1.254", ok},
             {"lineEdit_ip", "10.0.0.1", ok},
             {"lineEdit_ip", "192.168.", partial},
+            {"lineEdit_ip", "192.168.1.", partial},
+            {"lineEdit_ip", "", partial},
             {"lineEdit_ip", "192.168.1.255", bad},
             {"lineEdit_ip", "256.1.1.1", bad},
             {"lineEdit_ip", "1.2.3.4.5", bad},
@@ -630,38 +630,35 @@ private slots:
             {"swarm_size_text", "05", bad},
             {"swarm_size_text", "3,5", bad},
             {"swarm_size_text", "3x5", bad},
+            {"swarm_size_text", "2.", partial},
+            {"swarm_size_text", "", partial},
             {"lineEdit_value1", "-999", ok},
             {"lineEdit_value1", "12.123456", ok},
-            {"lineEdit_value1", "1000", partial},
+            {"lineEdit_value1", "1000", bad},  // no further typing can bring it in range
             {"lineEdit_value1", "1.1234567", bad},
             {"lineEdit_value1", "1e2", bad},
+            {"lineEdit_value1", "-", partial},
+            {"lineEdit_value1", "", partial},
             {"z_text", "-3.5", ok},
             {"Max_Vx_Text", "-1", bad},
             {"Max_Vx_Text", "2.5", ok},
             {"arrival_secs_value", "999", ok},
             {"param_set_text", "1e2", ok},
             {"param_set_text", "-12.5", ok},
+            {"param_set_text", "1e", partial},
+            {"Max_Vx_Text", "", partial},
         };
-        for (const auto &row : rows)
-            QTest::addRow("%s %s", row.name, row.input) << QString::fromLatin1(row.name) << QString::fromLatin1(row.input) << row.state;
-    }
-
-    void validators()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, input);
-        QFETCH(int, state);
-        auto *edit = qobject_cast<QLineEdit *>(formObjects(window, name).value(0));
-        QVERIFY(edit);
-        QVERIFY(edit->validator());
-        int pos = 0;
-        QString text = input;
-        const int actual = edit->validator()->validate(text, pos);
-        // Intermediate input may be typed but never counts as a finished entry.
-        if (state == QValidator::Intermediate)
-            QCOMPARE(actual == QValidator::Acceptable, false);
-        else
-            QCOMPARE(actual, state);
+        for (const auto &row : rows) {
+            const QString where = QStringLiteral("%1 \"%2\"").arg(QLatin1String(row.name), QLatin1String(row.input));
+            auto *edit = qobject_cast<QLineEdit *>(formObjects(window, QString::fromLatin1(row.name)).value(0));
+            QVERIFY2(edit && edit->validator(), qPrintable(where));
+            int pos = 0;
+            QString text = QString::fromLatin1(row.input);
+            // Input the operator is still typing must stay in the field
+            // (Intermediate): neither refused (Invalid) nor taken as finished.
+            const int state = edit->validator()->validate(text, pos);
+            QVERIFY2(state == row.state, qPrintable(where + QStringLiteral(": %1, not %2").arg(state).arg(row.state)));
+        }
     }
 
     void initialState()

@@ -1,9 +1,12 @@
 // The status strip's texts and colours and the health light, for the states a
-// UAV can report, read from the widgets after the status timer has run.
+// UAV can report, read from the widgets after the status timer has run; and a
+// vehicle's link lost and back, as the strip and the feedback list show it.
 #include "stationfixture.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 const QString kRed = QStringLiteral("color:#FF0000;");
@@ -11,6 +14,17 @@ const QString kFixAmber = QStringLiteral("color:#FFBF00");
 const QString kBatteryAmber = QStringLiteral("color:#FFBF00;");
 const QString kUntouched = QStringLiteral("color:#123456;");
 const QString kNormal = QStringLiteral("normal");
+const QString kGrey = QStringLiteral("color:#808080;");
+
+QStringList feedbackLines(Station &station, const QString &part)
+{
+    QStringList lines;
+    auto *list = station.widget<QListWidget>("text_info_list");
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().contains(part))
+            lines << list->item(i)->text();
+    return lines;
+}
 } // namespace
 
 class TestStatusStrip : public QObject
@@ -54,7 +68,9 @@ private slots:
                                     << "24.20 | 22%" << kBatteryAmber << "";
         QTest::newRow("px4 lost, odometry invalid") << 2 << 0 << 3 << 0.85f << false << "GAZEBO [ Invalid ]" << kNormal
                                                     << kUntouched << "24.20 | 85%" << kNormal << "PX4连接异常";
-        QTest::newRow("source past the table") << 40 << 0 << 3 << 0.85f << true << "UNKNOW [ Valid ]" << kNormal << kUntouched
+        QTest::newRow("strip's own source names") << 7 << 0 << 3 << 0.85f << true << "VINS [ Valid ]" << kNormal << kUntouched
+                                                  << "24.20 | 85%" << kNormal << "";
+        QTest::newRow("source past the table") << 40 << 0 << 3 << 0.85f << true << "40 [ Valid ]" << kNormal << kUntouched
                                                << "24.20 | 85%" << kNormal << "";
     }
 
@@ -103,6 +119,66 @@ private slots:
         QCOMPARE(station.widget<QLabel>("uav_battery_text")->styleSheet(), style(batteryStyle));
         QCOMPARE(station.widget<QLabel>("uav_px4_connected_text")->styleSheet(), healthy ? normal : kRed);
         QCOMPARE(station.widget<QPushButton>("status_light")->toolTip(), fault);
+    }
+
+    // The current vehicle stops sending heartbeats and later sends again: the
+    // strip greys its values while the link is down and says so on the
+    // flight-controller label, and the feedback list tells each change once.
+    void linkLostAndBack()
+    {
+        VehiclePeer peer;
+        Station station;
+        BoxRecorder boxes;
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        station.tick(QStringLiteral("UAV1"));
+        station.button("btnReconnect")->click();
+        QCOMPARE(station.comboItems(), QStringList{QStringLiteral("UAV1")});
+
+        UavStateSource uav(1);
+        const Heartbeat beat{1, "CPUUsage:12.5,rosnode:/mavros"};
+        QTimer vehicle;
+        connect(&vehicle, &QTimer::timeout, this, [&] {
+            peer.sendMulticast(beat, 1);
+            peer.sendMulticast(uav.next(), 1);
+        });
+        vehicle.start(200);
+        auto *connectedLabel = station.widget<QLabel>("uav_px4_connected_text");
+        auto *x = station.widget<QLabel>("label_x");
+        auto *light = station.widget<QPushButton>("status_light");
+        QTRY_COMPARE_WITH_TIMEOUT(connectedLabel->text(), QStringLiteral("已连接"), 5000);
+        QTRY_COMPARE(light->toolTip(), QString());
+        const QString xLook = x->styleSheet();
+        const QString normal = station.widget<QLabel>("uav_control_state_text")->styleSheet();
+        QVERIFY(!xLook.contains(kGrey));
+
+        // Silence: within a few seconds the link quality falls to 0.
+        vehicle.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(connectedLabel->text(), QStringLiteral("通信中断"), 8000);
+        QCOMPARE(light->toolTip(), QStringLiteral("心跳包异常"));
+        for (const char *name : {"uav_px4_connected_text", "uav_state_armed_text", "uav_battery_text", "uav_state_location_text",
+                                 "uav_state_gps_status_text", "uav_control_state_text", "label_x", "label_lat_text"})
+            QVERIFY2(station.widget<QLabel>(name)->styleSheet().endsWith(kGrey), name);
+        QCOMPARE(x->styleSheet(), xLook + kGrey);  // its own look, greyed
+        QCOMPARE(x->text(), QStringLiteral("1.50"));  // the last value stays readable
+        QCOMPARE(station.widget<QListWidget>("rosnode_listWidget")->count(), 0);
+        QTRY_COMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);
+        const QString lost = feedbackLines(station, QStringLiteral("UAV1 通信中断")).first();
+        QVERIFY2(lost.startsWith(QStringLiteral("  [Station WARN ")), qPrintable(lost));
+        QTest::qWait(2500);
+        QCOMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);  // once per loss
+        QVERIFY(feedbackLines(station, QStringLiteral("通信恢复")).isEmpty());
+
+        // The vehicle sends again: live values, normal looks, one INFO line.
+        vehicle.start(200);
+        QTRY_COMPARE_WITH_TIMEOUT(connectedLabel->text(), QStringLiteral("已连接"), 5000);
+        QTRY_COMPARE(feedbackLines(station, QStringLiteral("UAV1 通信恢复")).size(), 1);
+        QVERIFY(feedbackLines(station, QStringLiteral("UAV1 通信恢复")).first().startsWith(QStringLiteral("  [Station INFO ")));
+        QCOMPARE(x->styleSheet(), xLook);
+        QCOMPARE(connectedLabel->styleSheet(), normal);
+        QCOMPARE(station.widget<QLabel>("uav_control_state_text")->styleSheet(), normal);
+        QTRY_COMPARE(station.widget<QListWidget>("rosnode_listWidget")->count(), 1);
+        QCOMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);
+        QVERIFY(boxes.all().isEmpty());
     }
 
 private:

@@ -1,0 +1,80 @@
+#pragma once
+// The values that received records carry in their enumerated fields, and the
+// names every view and log gives them: one table per field, indexed by the
+// value, and one bounded lookup. Values come from the network and may be
+// anything; a value its table does not name is shown as its number.
+//
+// It sits in the fleet model, the lowest layer that the text logs, the state
+// tables, the cards and the main window all build on (link/ is the wire only).
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace RecordValues {
+
+// The name of value in table; otherwise fallback, or the value's number when
+// no fallback is given.
+QString valueName(const QStringList &table, int value);
+QString valueName(const QStringList &table, int value, const QString &fallback);
+
+// UAVState::location_source
+namespace LocationSource {
+enum Value : uint8_t { Mocap, T265, Gazebo, FakeOdom, Gps, Rtk, Uwb };
+// The state tables and the text log: the sources above, then OPTICAL_FLOW,
+// VIOBOT and UNKNOW (the name of value 9).
+const QStringList &names();
+// The status strip alone counts differently past UWB: VINS, OPTICAL_FLOW,
+// VIOBOT, UNKNOW (so 7 to 10 name other sources there than in the tables).
+const QStringList &statusStripNames();
+}  // namespace LocationSource
+
+// UAVState::gps_status
+namespace GpsFix {
+enum Value : uint8_t { NoGps, NoFix, Fix2D, Fix3D, Dgps, RtkFloat, RtkFixed, Static, Ppp };
+const QStringList &names();
+}  // namespace GpsFix
+
+// UAVControlState::control_state
+namespace ControlState {
+enum Value : uint8_t { Init, RcPosControl, CommandControl, LandControl };
+const QStringList &names();
+}  // namespace ControlState
+
+// UAVControlState::pos_controller
+namespace PosController {
+enum Value : uint8_t { Px4Origin, Pid, Ude, Ne };
+const QStringList &names();
+}  // namespace PosController
+
+// TextInfo::level, as the feedback list and the text log name and colour it.
+namespace TextLevel {
+enum Value : uint8_t { Info, Warn, Error, Fatal };
+// "INFO", "WARN", "ERROR", "FATAL" (the views add their own blank).
+const QStringList &names();
+// Green, yellow, rgb(255, 127, 80), red; a level past the table takes the
+// error colour, so an unknown level never looks harmless.
+QColor color(int level);
+}  // namespace TextLevel
+
+// VisionDiff::ctlMode (signed on the tables).
+namespace TrackingMode {
+enum Value : uint8_t { YawPitch, RollPitch, Mix };
+const QStringList &names();
+}  // namespace TrackingMode
+
+// UAVCommand::Agent_CMD
+namespace AgentCommand {
+enum Value : uint8_t { Null, InitPosHover, CurrentPosHover, Land, Move, UserMode1 };
+const QStringList &names();
+}  // namespace AgentCommand
+
+// UAVCommand::Move_mode
+namespace MoveMode {
+enum Value : uint8_t { XyzPos, XyVelZPos, XyzVel, XyzPosBody, XyzVelBody, XyVelZPosBody, Trajectory, XyzAtt, LatLonAlt };
+const QStringList &names();
+}  // namespace MoveMode
+
+}  // namespace RecordValues
