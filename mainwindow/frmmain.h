@@ -4,6 +4,7 @@
 
 #include "main_window.h"
 #include "maximizetoggle.h"
+#include "feedbackfold.h"
 #include "receivedviews.h"
 #include "records.h"
 #include "addressedselection.h"
@@ -15,6 +16,7 @@
 #include "stationconfig.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QList>
 #include <QRect>
 #include <QStringList>
@@ -28,6 +30,7 @@ class QTimer;
 class QToolBox;
 class QToolButton;
 class Robot;
+class Toast;
 class TransparentWidget;
 class FrameSelectionLabel;
 class ImageWidget;
@@ -212,6 +215,15 @@ private:
     int32_t staleStampNsec = 0;
     int staleCount = 0;
     ToastThrottle toastThrottle;
+    QPointer<Toast> liveToast;
+    // Text floods: what each sender may show, and the once-a-second report of
+    // what was held back.
+    FeedbackFold feedbackFold;
+    QTimer *foldReportTimer = nullptr;
+    void reportFoldedFeedback();
+    void highlightFeedbackButton(int level);
+    // A vehicle's name, or "Node<key>(未注册)" for a key no vehicle has.
+    QString vehicleLabel(int key) const;
 
     // --- send slots, command panels and page glue ---
     friend class TestCommandPanels;

@@ -23,6 +23,9 @@ private slots:
     void wrongSourceIsDropped();
 
 private:
+    // Each connection from an address of its own: the station takes only a few from one address.
+    bool connectFrom(int index) { return peer.connectTcp(index, QHostAddress(QStringLiteral("127.0.1.%1").arg(index + 1))); }
+
     RCommunicationBridge *bridge = nullptr;
     VehiclePeer peer;
 };
@@ -104,7 +107,7 @@ void TestReceiveBridge::unboundTypesEmitNothing()
 void TestReceiveBridge::tcpCoalescedAndSplitFrames()
 {
     QSignalSpy states(bridge, &RCommunicationBridge::signalUavState);
-    QVERIFY(peer.connectTcp(0));
+    QVERIFY(connectFrom(0));
     QByteArray stream;
     for (int i = 1; i <= 5; ++i) {
         UAVState s = filledRecord<UAVState>();
@@ -124,24 +127,24 @@ void TestReceiveBridge::tcpCoalescedAndSplitFrames()
 
 void TestReceiveBridge::twoVehiclesConnectedAtOnce()
 {
-    QSignalSpy heartbeat(bridge, &RCommunicationBridge::signalHeartbeat);
-    QVERIFY(peer.connectTcp(1));
-    QVERIFY(peer.connectTcp(2));
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    QVERIFY(connectFrom(1));
+    QVERIFY(connectFrom(2));
     // Both stay connected; each is heard while the other is idle.
     for (int round = 0; round < 3; ++round) {
-        QVERIFY(peer.sendTcp(Heartbeat{round, "from 11"}, 11, 1));
-        QVERIFY(peer.sendTcp(Heartbeat{round, "from 12"}, 12, 2));
+        QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 11", ""}, 11, 1));
+        QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 12", ""}, 12, 2));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 6, 5000);
     QSet<int> senders;
-    for (const auto &args : heartbeat) senders.insert(args.at(0).toInt());
+    for (const auto &args : texts) senders.insert(args.at(0).toInt());
     QCOMPARE(senders, (QSet<int>{11, 12}));
 }
 
 void TestReceiveBridge::ugvKeyArrivesNegative()
 {
     QSignalSpy ugv(bridge, &RCommunicationBridge::signalUGVState);
-    QVERIFY(peer.connectTcp(3));
+    QVERIFY(connectFrom(3));
     QVERIFY(peer.sendTcp(filledRecord<UGVState>(), 256 - 3, 3));
     QTRY_COMPARE_WITH_TIMEOUT(ugv.count(), 1, 3000);
     QCOMPARE(ugv.at(0).at(0).toInt(), -3);
@@ -150,8 +153,8 @@ void TestReceiveBridge::ugvKeyArrivesNegative()
 void TestReceiveBridge::badHeaderClosesOnlyThatConnection()
 {
     QSignalSpy heartbeat(bridge, &RCommunicationBridge::signalHeartbeat);
-    QVERIFY(peer.connectTcp(4));
-    QVERIFY(peer.connectTcp(5));
+    QVERIFY(connectFrom(4));
+    QVERIFY(connectFrom(5));
     QVERIFY(peer.sendTcpBytes(QByteArray("NOT A FRAME AT ALL"), 4));
     QTRY_COMPARE_WITH_TIMEOUT(peer.tcp(4)->state(), QAbstractSocket::UnconnectedState, 3000);
     QVERIFY(peer.sendTcp(Heartbeat{1, "still here"}, 5, 5));
