@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential zlib1g-dev cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential zlib1g-dev libdeflate-dev cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
