@@ -12,6 +12,7 @@
 #include "uavparamui.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QListWidgetItem>
 #include <QTimer>
 
@@ -59,7 +60,9 @@ void frmMain::reportFoldedFeedback()
         foldReportTimer->stop();
         return;
     }
-    reportStation(1, FeedbackFold::reportText(folded));
+    const QString text = FeedbackFold::reportText(folded);
+    qDebug().noquote() << text;
+    reportStation(1, text);
 }
 
 void frmMain::highlightFeedbackButton(int level)
