@@ -397,11 +397,12 @@ void RCommunicationBridge::multicastReceiveLoop()
     mmsghdr messages[kDatagramsPerCall];
     iovec vectors[kDatagramsPerCall];
     sockaddr_in senders[kDatagramsPerCall];
+    // The receive call itself waits (a while at most, so a stop is seen) for
+    // the first datagram and then takes what else is there: no poll call.
+    const timeval wait{0, kPollMs * 1000};
+    ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     Backoff backoff;
     while (!stopping_) {
-        pollfd p{multicastSocket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kPollMs);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         for (int i = 0; i < kDatagramsPerCall; ++i) {
             vectors[i] = {buffers.data() + static_cast<size_t>(i) * kBufferSize, static_cast<size_t>(kBufferSize)};
             messages[i] = {};
@@ -410,7 +411,7 @@ void RCommunicationBridge::multicastReceiveLoop()
             messages[i].msg_hdr.msg_name = &senders[i];
             messages[i].msg_hdr.msg_namelen = sizeof senders[i];
         }
-        const int n = ready < 0 ? -1 : ::recvmmsg(multicastSocket, messages, kDatagramsPerCall, MSG_DONTWAIT, nullptr);
+        const int n = ::recvmmsg(multicastSocket, messages, kDatagramsPerCall, MSG_WAITFORONE, nullptr);
         if (n > 0) {
             backoff.reset();
             for (int i = 0; i < n; ++i) {
