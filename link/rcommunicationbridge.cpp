@@ -1,5 +1,7 @@
 #include "rcommunicationbridge.h"
 
+#include "backoff.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QMetaObject>
@@ -28,21 +30,6 @@ constexpr int kDatagramsPerCall = 16;
 constexpr uint32_t kLoopbackNet = 0x7F000000;  // 127.0.0.0/8
 constexpr uint32_t kLocalHost = 0x7F000001;
 constexpr auto kOwnAddressesMaxAge = std::chrono::seconds(10);
-
-// Grows a pause after repeated errors so a persistent failure never spins a core.
-class Backoff
-{
-public:
-    void fail()
-    {
-        std::this_thread::sleep_for(delay_);
-        delay_ = std::min(delay_ * 2, std::chrono::milliseconds(1000));
-    }
-    void reset() { delay_ = std::chrono::milliseconds(10); }
-
-private:
-    std::chrono::milliseconds delay_{10};
-};
 
 QString addressText(uint32_t hostOrder)
 {

@@ -5,6 +5,7 @@
 #include "vehiclepeer.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +15,9 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 
 namespace {
 
@@ -90,6 +94,7 @@ private slots:
     void unfinishedFrameIsClosedAfterItsDeadline();
     void silentPeerIsDroppedAndMayComeBack();
     void outOfDescriptorsNewConnectionsAreClosed();
+    void badFrameLinesAreRateLimited();
 
 private:
     template <class R> void burst(int count, bool expectEvery);
@@ -464,6 +469,33 @@ void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
     QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.6.1"))));
     QVERIFY(vehicle.sendTcp(TextInfo{6, 0, "after", ""}, 24, 0));
     QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+}
+
+void TestReceiveBridge::badFrameLinesAreRateLimited()
+{
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    // The bridge writes these lines to standard output: catch them in a file.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int savedStdout = ::dup(1);
+    ::dup2(out.handle(), 1);
+    const QByteArray garbage = VehiclePeer::frame(TextInfo{1, 0, "x", ""}, 25).left(20) + QByteArray(30, 'x');
+    for (int i = 0; i < 500; ++i) peer.sendMulticastBytes(garbage);
+    peer.sendMulticast(TextInfo{1, 0, "marks the end", ""}, 25);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    QTest::qWait(1100);
+    peer.sendMulticastBytes(garbage);
+    QTest::qWait(200);
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(savedStdout, 1);
+    ::close(savedStdout);
+    out.seek(0);
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n').filter(QStringLiteral("协议不一致导致转换失败"));
+    // A burst of three from this sender, then one a second with the count of the rest.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(), QStringLiteral("协议不一致导致转换失败 (497 more not shown)"));
 }
 
 QTEST_GUILESS_MAIN(TestReceiveBridge)
