@@ -266,5 +266,7 @@ private:
     AutoLoad1 *addUserCommandForm();
     QTimer *configWatchTimer = nullptr;
     StationConfig savedConfig;
+    // Applied to the receiver when communication starts; no form field shows it.
+    int tcpConnectionLimit = StationConfig::kDefaultTcpConnections;
     bool saveFailureReported = false;
 };
