@@ -162,6 +162,20 @@ void GroundStation::setRobotIp(int key, QString ip)
     if (receiver) receiver->setExpectedSource(key, ip);
 }
 
+void GroundStation::callStartDataRecord(Robot *robot)
+{
+    // Each state of a recording vehicle is one line of its data file: none may
+    // be replaced by a newer one on its way from the receive thread.
+    if (receiver) receiver->setEveryStateNeeded(robot->getId(), true);
+    robot->startDataRecord();
+}
+
+void GroundStation::callStopDataRecord(Robot *robot)
+{
+    robot->stopDataRecord();
+    if (receiver) receiver->setEveryStateNeeded(robot->getId(), false);
+}
+
 Robot *GroundStation::getRobotByName(QString name)
 {
     for (Robot *robot : qAsConst(robots))
@@ -181,15 +195,7 @@ void GroundStation::startReceiver(QString)
     receiver = new RCommunicationBridge();
     // Vehicles of the configuration file were registered before the bridge existed.
     for (auto it = robots.cbegin(); it != robots.cend(); ++it) receiver->setExpectedSource(it.key(), it.value()->getIp());
-    connect(receiver, &RCommunicationBridge::signalUavState, this, &GroundStation::slotUavState);
-    connect(receiver, &RCommunicationBridge::signalTextInfo, this, &GroundStation::slotTextInfo);
-    connect(receiver, &RCommunicationBridge::signalGimbalState, this, &GroundStation::slotGimbalState);
-    connect(receiver, &RCommunicationBridge::signalVisionDiff, this, &GroundStation::slotVisionDiff);
-    connect(receiver, &RCommunicationBridge::signalUGVState, this, &GroundStation::slotUGVState);
-    connect(receiver, &RCommunicationBridge::signalHeartbeat, this, &GroundStation::slotHeartbeat);
-    connect(receiver, &RCommunicationBridge::signalMultiDetectionInfo, this, &GroundStation::slotMultiDetectionInfo);
-    connect(receiver, &RCommunicationBridge::signalUAVControlState, this, &GroundStation::slotUAVControlState);
-    connect(receiver, &RCommunicationBridge::signalUAVCommand, this, &GroundStation::slotUAVCommand);
+    receiver->connectHub(this);
 }
 
 // ---- receive routing ----
@@ -199,7 +205,7 @@ void GroundStation::slotTextInfo(int id, TextInfo info)
     if (Robot *robot = robots.value(id))
         robot->addTextInfo(info);
     else
-        qDebug().noquote() << "TextInfo:该id无人机不存在";
+        noteUnregistered("TextInfo:该id无人机不存在", received::kindOf<TextInfo>(), id);
 }
 
 void GroundStation::slotUavState(UAVState state)
@@ -207,7 +213,7 @@ void GroundStation::slotUavState(UAVState state)
     if (Robot *robot = robots.value(state.uav_id))
         robot->setUAVState(state);
     else
-        qDebug().noquote() << "UavState:该id无人机不存在";
+        noteUnregistered("UavState:该id无人机不存在", received::kindOf<UAVState>(), state.uav_id);
 }
 
 void GroundStation::slotGimbalState(GimbalState state)
@@ -216,7 +222,7 @@ void GroundStation::slotGimbalState(GimbalState state)
     if (robot && robot->showImage)
         robot->showImage->gimbalState = state;
     else if (!robot)
-        qDebug().noquote() << "GimbalState:请先添加机器 id:" << int(state.Id);
+        noteUnregistered("GimbalState:请先添加机器 id:", received::kindOf<GimbalState>(), state.Id, true);
 }
 
 void GroundStation::slotVisionDiff(VisionDiff diff)
@@ -249,7 +255,7 @@ void GroundStation::slotUAVControlState(UAVControlState state)
     if (Robot *robot = robots.value(state.uav_id))
         robot->setUAVControlState(state);
     else
-        qDebug().noquote() << "UAVControlState:该id无人机不存在";
+        noteUnregistered("UAVControlState:该id无人机不存在", received::kindOf<UAVControlState>(), state.uav_id);
 }
 
 void GroundStation::slotUAVCommand(int id, UAVCommand command)
@@ -260,6 +266,17 @@ void GroundStation::slotUAVCommand(int id, UAVCommand command)
 void GroundStation::slotParamSettings(int id, ParamSettings settings)
 {
     if (Robot *robot = robots.value(id)) robot->setParamSettings(settings);
+}
+
+void GroundStation::noteUnregistered(const char *text, int kind, int key, bool withKey)
+{
+    const long held = unregisteredLines.take(static_cast<uint64_t>(kind) << 32 | static_cast<uint32_t>(key),
+                                             LineBudget::Clock::now());
+    if (held == LineBudget::kHeldBack) return;
+    QDebug line = qDebug().noquote();
+    line << text;
+    if (withKey) line << key;
+    if (held > 0) line << QStringLiteral("(%1 more not shown)").arg(held);
 }
 
 // ---- services ----

@@ -5,6 +5,7 @@
 
 #include "formationallocator.h"
 #include "helperprocesses.h"
+#include "linebudget.h"
 #include "records.h"
 #include "recordmetatypes.h"
 #include "robot.h"
@@ -61,8 +62,8 @@ public:
     void sendModeSelection(ModeSelection msg, int key) { sendRecord(msg, key); }
     void sendParamSettings(ParamSettings msg, int key) { sendRecord(msg, key); }
 
-    void callStartDataRecord(Robot *robot) { robot->startDataRecord(); }
-    void callStopDataRecord(Robot *robot) { robot->stopDataRecord(); }
+    void callStartDataRecord(Robot *robot);
+    void callStopDataRecord(Robot *robot);
 
     // Local 3D view: shared segments, its rectangle, its helper processes.
     void attachSharedMemory(QString key);
@@ -121,6 +122,10 @@ private:
     // Sends cmd to the swarm members in order, the first only in simulation.
     void sendToSwarm(const SwarmCommand &cmd, bool simulation);
     void resetAllocationOrder();
+    // The debug line for a record of a key no vehicle has, a few per second
+    // per key and kind (a flood of them must not flood the log).
+    void noteUnregistered(const char *text, int kind, int key, bool withKey = false);
+    LineBudget unregisteredLines{2, 5};
 
     std::unique_ptr<UDPWThread> viewerSender;
     HelperProcesses helperProcesses;

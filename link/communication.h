@@ -2,6 +2,7 @@
 // Our vehicle-link library: sockets, the frame decoder and encoder, and the TCP
 // sender. The receive and send bridges derive from it.
 
+#include "receivedrecords.h"
 #include "records.h"
 #include "wirecodec.h"
 
@@ -44,17 +45,11 @@ public:
     // Sender key of the last decoded frame (sign-extended); 0 after a -2.
     int getRecvID() const { return recvId_; }
 
-    UAVState getUAVState() const { return decoded<UAVState>(); }
-    TextInfo getTextInfo() const { return decoded<TextInfo>(); }
-    GimbalState getGimbalState() const { return decoded<GimbalState>(); }
-    VisionDiff getVisionDiff() const { return decoded<VisionDiff>(); }
-    Heartbeat getHeartbeat() const { return decoded<Heartbeat>(); }
-    UGVState getUGVState() const { return decoded<UGVState>(); }
-    MultiDetectionInfo getMultiDetectionInfo() const { return decoded<MultiDetectionInfo>(); }
-    UAVControlState getUAVControlState() const { return decoded<UAVControlState>(); }
-    SwarmCommand getSwarmCommand() const { return decoded<SwarmCommand>(); }
-    UAVCommand getUAVCommand() const { return decoded<UAVCommand>(); }
-    ParamSettings getParamSettings() const { return decoded<ParamSettings>(); }
+    // getUAVState(), getTextInfo(), ...: the last decoded record of each received type.
+#define LINK_RECEIVED_GETTER(R, getter, ...) \
+    R getter() const { return decoded<R>(); }
+    LINK_RECEIVED_RECORDS(LINK_RECEIVED_GETTER)
+#undef LINK_RECEIVED_GETTER
     // The last decoded record of any type.
     template <class R> const R &decoded() const { return std::get<R>(decoded_); }
 

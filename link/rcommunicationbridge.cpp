@@ -1,5 +1,7 @@
 #include "rcommunicationbridge.h"
 
+#include "backoff.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QMetaObject>
@@ -9,35 +11,69 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <ifaddrs.h>
 #include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kPollMs = 200;
-
-// Grows a pause after repeated errors so a persistent failure never spins a core.
-class Backoff
-{
-public:
-    void fail()
-    {
-        std::this_thread::sleep_for(delay_);
-        delay_ = std::min(delay_ * 2, std::chrono::milliseconds(1000));
-    }
-    void reset() { delay_ = std::chrono::milliseconds(10); }
-
-private:
-    std::chrono::milliseconds delay_{10};
-};
+constexpr int kPausedPollMs = 10;
+constexpr int kDatagramsPerCall = 16;
+constexpr uint32_t kLoopbackNet = 0x7F000000;  // 127.0.0.0/8
+constexpr uint32_t kLocalHost = 0x7F000001;
+constexpr auto kOwnAddressesMaxAge = std::chrono::seconds(10);
 
 QString addressText(uint32_t hostOrder)
 {
     return QHostAddress(hostOrder).toString();
+}
+
+bool isLoopback(uint32_t hostOrder)
+{
+    return (hostOrder & 0xFF000000) == kLoopbackNet;
+}
+
+// A descriptor held back for the moment the process has none left: giving it
+// up lets a pending connection be accepted and closed at once, instead of
+// waiting in the backlog and waking the loop for ever.
+class SpareDescriptor
+{
+public:
+    SpareDescriptor() { take(); }
+    ~SpareDescriptor() { release(); }
+    void take()
+    {
+        if (fd_ < 0) fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    void release()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The process's descriptor limit, raised to its hard limit where allowed.
+rlim_t descriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur;
 }
 
 }  // namespace
@@ -46,13 +82,23 @@ struct RCommunicationBridge::TcpPeer {
     int fd = -1;
     uint32_t address = 0;
     std::vector<uint8_t> buffer;
-    std::chrono::steady_clock::time_point lastActivity;
+    Clock::time_point lastActivity;
+    Clock::time_point frameStarted;  // first byte of the frame now in buffer
+    std::optional<int> lastKey;      // the vehicle its last record concerned
+    bool registered = false;
+    bool paused = false;             // waits while the GUI thread catches up
 };
 
-RCommunicationBridge::RCommunicationBridge(QObject *parent) : QObject(parent)
+RCommunicationBridge::RCommunicationBridge(QObject *parent, ReceiveHandoff::Limits limits)
+    : QObject(parent), handoff_(limits), deliveryTimer_(new QTimer(this)), reportTimer_(new QTimer(this))
 {
     registerRecordMetaTypes();
     init(1, 8889, 55556, 55555, false);
+    deliveryTimer_->setSingleShot(true);
+    deliveryTimer_->setTimerType(Qt::PreciseTimer);
+    connect(deliveryTimer_, &QTimer::timeout, this, &RCommunicationBridge::deliverPending);
+    connect(reportTimer_, &QTimer::timeout, this, &RCommunicationBridge::reportCounts);
+    reportTimer_->start(1000);
     QMetaObject::invokeMethod(this, "startThread", Qt::QueuedConnection);
 }
 
@@ -79,125 +125,234 @@ void RCommunicationBridge::startThread()
     });
 }
 
+// ---- vehicles and their addresses ----
+
 void RCommunicationBridge::setExpectedSource(int key, const QString &ip)
 {
-    QHostAddress address(ip);
     bool ok = false;
-    const uint32_t v4 = address.toIPv4Address(&ok);
+    const uint32_t v4 = QHostAddress(ip).toIPv4Address(&ok);
     std::lock_guard<std::mutex> lock(sourceMutex_);
-    if (ok)
-        expectedSource_[key] = v4;
-    else
-        expectedSource_.erase(key);
+    Source &source = sources_[key];
+    source.address = ok ? std::optional<uint32_t>(v4) : std::nullopt;
+    source.reported = false;
 }
 
 void RCommunicationBridge::clearExpectedSource(int key)
 {
     std::lock_guard<std::mutex> lock(sourceMutex_);
-    expectedSource_.erase(key);
+    sources_.erase(key);
+    everyStateNeeded_.erase(key);
 }
 
-int RCommunicationBridge::routingKey(int type) const
-{
-    switch (type) {
-    case MSG_UAV_STATE: return decoded<UAVState>().uav_id;
-    case MSG_UAV_CONTROL_STATE: return decoded<UAVControlState>().uav_id;
-    case MSG_GIMBAL_STATE: return decoded<GimbalState>().Id;
-    case MSG_VISION_DIFF: return decoded<VisionDiff>().id;
-    default: return getRecvID();
-    }
-}
-
-bool RCommunicationBridge::sourceAllowed(int key, uint32_t sourceAddress)
+void RCommunicationBridge::setEveryStateNeeded(int key, bool on)
 {
     std::lock_guard<std::mutex> lock(sourceMutex_);
-    const auto it = expectedSource_.find(key);
-    if (it == expectedSource_.end() || it->second == sourceAddress) return true;
-    const auto now = std::chrono::steady_clock::now();
-    auto &last = lastRejectLog_[key];
-    if (last.time_since_epoch().count() == 0 || now - last > std::chrono::seconds(5)) {
-        last = now;
+    if (on)
+        everyStateNeeded_.insert(key);
+    else
+        everyStateNeeded_.erase(key);
+}
+
+void RCommunicationBridge::setMaxTcpConnections(int count)
+{
+    maxTcpConnections_ = std::max(1, count);
+}
+
+bool RCommunicationBridge::isOwnAddress(uint32_t address)
+{
+    if (isLoopback(address)) return true;
+    const auto now = Clock::now();
+    if (ownAddresses_.empty() || now - ownAddressesRead_ > kOwnAddressesMaxAge) {
+        // Interface addresses change (DHCP, a cable plugged in): read them again now and then.
+        ownAddresses_.clear();
+        ownAddressesRead_ = now;
+        ifaddrs *list = nullptr;
+        if (::getifaddrs(&list) == 0) {
+            for (ifaddrs *i = list; i; i = i->ifa_next)
+                if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+                    ownAddresses_.push_back(ntohl(reinterpret_cast<sockaddr_in *>(i->ifa_addr)->sin_addr.s_addr));
+            ::freeifaddrs(list);
+        }
+    }
+    return std::find(ownAddresses_.begin(), ownAddresses_.end(), address) != ownAddresses_.end();
+}
+
+bool RCommunicationBridge::sourceAllowed(int key, uint32_t sourceAddress, bool &registered)
+{
+    std::lock_guard<std::mutex> lock(sourceMutex_);
+    const auto it = sources_.find(key);
+    registered = it != sources_.end();
+    if (!registered || !it->second.address) return true;
+    const uint32_t expected = *it->second.address;
+    if (expected == sourceAddress) return true;
+    // A vehicle on the station's own computer (a simulator) sends from whichever
+    // of the host's addresses its multicast leaves by.
+    if (expected == kLocalHost && isOwnAddress(sourceAddress)) return true;
+
+    const auto now = Clock::now();
+    const long held = rejectLines_.take(static_cast<uint64_t>(static_cast<uint32_t>(key)), now);
+    if (held != LineBudget::kHeldBack)
         qDebug() << "dropped a message for vehicle key" << key << "from" << addressText(sourceAddress)
-                 << "; registered address is" << addressText(it->second);
+                 << "; registered address is" << addressText(expected) << "(" << held << "more dropped before)";
+    Source &source = it->second;
+    if (!source.reported || now - source.lastReport >= kSourceReportInterval) {
+        source.reported = true;
+        source.lastReport = now;
+        rejections_.push_back({key, expected, sourceAddress});
     }
     return false;
 }
 
-void RCommunicationBridge::handleFrame(const char *data, int length, signed char channel, uint32_t sourceAddress)
+int RCommunicationBridge::routingKey(int type) const
+{
+    int key = getRecvID();
+    received::forEach([&](auto tag) {
+        using R = typename decltype(tag)::type;
+        if (MsgTypeOf<R>::value == type) key = received::Traits<R>::key(decoded<R>(), getRecvID());
+    });
+    return key;
+}
+
+// ---- decoding and the hand-off ----
+
+std::optional<int> RCommunicationBridge::handleFrame(const char *data, int length, signed char channel,
+                                                     uint32_t sourceAddress)
 {
     std::lock_guard<std::mutex> lock(decodeMutex_);
     const int type = decodeMsg(data, length, channel);
-    if (type > 0 && !sourceAllowed(routingKey(type), sourceAddress)) return;
-    dispatchMessage(type);
+    bool registered = false;
+    int key = 0;
+    if (type > 0) {
+        key = routingKey(type);
+        if (!sourceAllowed(key, sourceAddress, registered)) return std::nullopt;
+    }
+    dispatchMessage(type, registered, sourceAddress);
+    if (type <= 0) return std::nullopt;
+    return key;
 }
 
-template <class R> void RCommunicationBridge::enqueue(int id, R record)
+template <class R> void RCommunicationBridge::handOver(const R &record, int sender, bool registered)
 {
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        wake = pending_.empty();
-        pending_.push_back({id, AnyRecord(std::move(record))});
+    using T = received::Traits<R>;
+    const int key = T::key(record, sender);
+    bool newest = T::delivery == received::Delivery::Newest;
+    if (newest) {
+        std::lock_guard<std::mutex> lock(sourceMutex_);
+        newest = everyStateNeeded_.count(key) == 0;
     }
+    bool wake = false;
+    handoff_.push(key, received::kindOf<R>(), newest, registered, {sender, received::AnyRecord(record)}, wake);
     if (wake) QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
 }
 
-void RCommunicationBridge::dispatchMessage(int type)
+void RCommunicationBridge::printRateLimited(const char *text, uint64_t sender)
+{
+    std::lock_guard<std::mutex> lock(lineMutex_);
+    const long held = diagnosticLines_.take(sender, Clock::now());
+    if (held == LineBudget::kHeldBack) return;
+    std::cout << text;
+    if (held > 0) std::cout << " (" << held << " more not shown)";
+    std::cout << std::endl;
+}
+
+void RCommunicationBridge::dispatchMessage(int type, bool registered, uint32_t sourceAddress)
 {
     const int id = getRecvID();
+    bool dispatched = false;
+    received::forEach([&](auto tag) {
+        using R = typename decltype(tag)::type;
+        if (MsgTypeOf<R>::value != type) return;
+        dispatched = true;
+        if constexpr (std::is_same_v<R, Heartbeat>) {
+            std::lock_guard<std::mutex> lock(lineMutex_);
+            // One line per heartbeat, unless a sender floods them.
+            const long held = diagnosticLines_.take(uint64_t(1) << 40 | static_cast<uint8_t>(id), Clock::now());
+            if (held != LineBudget::kHeldBack) qDebug() << QStringLiteral("id:%1").arg(linkId) << decoded<R>().count;
+        }
+        handOver(decoded<R>(), id, registered);
+    });
+    if (dispatched) return;
     switch (type) {
-    case MSG_UAV_STATE: enqueue(id, getUAVState()); break;
-    case MSG_TEXT_INFO: enqueue(id, getTextInfo()); break;
-    case MSG_GIMBAL_STATE: enqueue(id, getGimbalState()); break;
-    case MSG_VISION_DIFF: enqueue(id, getVisionDiff()); break;
-    case MSG_HEARTBEAT: {
-        Heartbeat heartbeat = getHeartbeat();
-        qDebug() << QStringLiteral("id:%1").arg(linkId) << heartbeat.count;
-        enqueue(id, std::move(heartbeat));
+    case MSG_MISMATCH: printRateLimited("协议不一致导致转换失败", sourceAddress); break;
+    case MSG_UNKNOWN: printRateLimited("未知的数据类型", sourceAddress); break;
+    default: {
+        const std::string line = "未接收该数据 MSG_ID: " + std::to_string(type);
+        printRateLimited(line.c_str(), sourceAddress);
         break;
     }
-    case MSG_UGV_STATE: enqueue(id, getUGVState()); break;
-    case MSG_MULTI_DETECTION_INFO: enqueue(id, getMultiDetectionInfo()); break;
-    case MSG_UAV_CONTROL_STATE: enqueue(id, getUAVControlState()); break;
-    case MSG_UAV_COMMAND: enqueue(id, getUAVCommand()); break;
-    case MSG_PARAM_SETTINGS: enqueue(id, getParamSettings()); break;
-    case MSG_SWARM_COMMAND: enqueue(id, getSwarmCommand()); break;
-    case MSG_MISMATCH: std::cout << "协议不一致导致转换失败" << std::endl; break;
-    case MSG_UNKNOWN: std::cout << "未知的数据类型" << std::endl; break;
-    default: std::cout << "未接收该数据 MSG_ID: " << type << std::endl; break;
     }
 }
 
 void RCommunicationBridge::deliverPending()
 {
-    std::vector<Pending> batch;
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        batch.swap(pending_);
+    const auto start = Clock::now();
+    if (nextToDeliver_ >= delivering_.size()) {
+        delivering_ = handoff_.takeAll();
+        nextToDeliver_ = 0;
+        if (delivering_.empty()) {
+            if (!handoff_.release()) return;  // asleep until the next record wakes us
+            delivering_ = handoff_.takeAll();
+        }
     }
-    for (const Pending &p : batch) emitRecord(p);
+    int sinceCheck = 0;
+    while (nextToDeliver_ < delivering_.size()) {
+        // Moved out first: a receiver that opens a modal box re-enters here.
+        const ReceiveHandoff::Item item = std::move(delivering_[nextToDeliver_++]);
+        emitRecord(item);
+        if (++sinceCheck == 32) {
+            sinceCheck = 0;
+            if (Clock::now() - start >= kDeliverySlice) {
+                deliveryTimer_->start(0);  // after the window's own events
+                return;
+            }
+        }
+    }
+    delivering_ = {};
+    nextToDeliver_ = 0;
+    // Records keep coming while a vehicle talks: take them in batches.
+    deliveryTimer_->start(static_cast<int>(kBatchWindow.count()));
 }
 
-void RCommunicationBridge::emitRecord(const Pending &p)
+void RCommunicationBridge::emitRecord(const ReceiveHandoff::Item &item)
 {
-    const int id = p.id;
+    const int sender = item.sender;
     std::visit(
-        [this, id](const auto &r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, UAVState>) emit signalUavState(r);
-            else if constexpr (std::is_same_v<R, TextInfo>) emit signalTextInfo(id, r);
-            else if constexpr (std::is_same_v<R, GimbalState>) emit signalGimbalState(r);
-            else if constexpr (std::is_same_v<R, VisionDiff>) emit signalVisionDiff(r);
-            else if constexpr (std::is_same_v<R, UGVState>) emit signalUGVState(id, r);
-            else if constexpr (std::is_same_v<R, Heartbeat>) emit signalHeartbeat(id, r);
-            else if constexpr (std::is_same_v<R, MultiDetectionInfo>) emit signalMultiDetectionInfo(id, r);
-            else if constexpr (std::is_same_v<R, UAVControlState>) emit signalUAVControlState(r);
-            else if constexpr (std::is_same_v<R, UAVCommand>) emit signalUAVCommand(id, r);
-            else if constexpr (std::is_same_v<R, ParamSettings>) emit signalParamSettings(id, r);
-            else emit signalSwarmCommand(r);
+        [this, sender](const auto &record) {
+            using R = std::decay_t<decltype(record)>;
+            if constexpr (!std::is_same_v<R, std::monostate>) {
+                constexpr auto signal = received::Traits<R>::template signal<RCommunicationBridge>();
+                if constexpr (std::is_invocable_v<decltype(signal), RCommunicationBridge *, int, R>)
+                    emit(this->*signal)(sender, record);
+                else
+                    emit(this->*signal)(record);
+            }
         },
-        p.record);
+        item.record);
 }
+
+void RCommunicationBridge::reportCounts()
+{
+    std::vector<Rejection> rejections;
+    {
+        std::lock_guard<std::mutex> lock(sourceMutex_);
+        rejections.swap(rejections_);
+    }
+    for (const Rejection &r : rejections)
+        emit signalSourceRejected(r.key, addressText(r.registered), addressText(r.seen));
+
+    const ReceiveHandoff::Counts counts = handoff_.takeCounts();
+    long dropped = 0;
+    for (const auto &[key, count] : counts.dropped) {
+        dropped += count;
+        emit signalRecordsDropped(key, static_cast<int>(std::min<long>(count, INT32_MAX)));
+    }
+    if (counts.replaced > 0 || dropped > 0)
+        qDebug().noquote() << QStringLiteral("receive overload: %1 states replaced by newer ones, %2 records dropped")
+                                  .arg(counts.replaced)
+                                  .arg(dropped);
+}
+
+// ---- multicast ----
 
 void RCommunicationBridge::multicastReceiveLoop()
 {
@@ -208,34 +363,69 @@ void RCommunicationBridge::multicastReceiveLoop()
         multicastSocket = -1;
         return;
     }
+    // The privileged request passes the system's cap; otherwise ask within it.
+    int size = kMulticastReceiveBuffer;
+    if (::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    socklen_t sizeLength = sizeof size;
+    if (::getsockopt(multicastSocket, SOL_SOCKET, SO_RCVBUF, &size, &sizeLength) == 0) multicastBufferSize_ = size;
+    if (multicastBufferSize_ < kMulticastReceiveBuffer)
+        qDebug() << "multicast receive buffer is" << multicastBufferSize_.load() << "bytes, asked for"
+                 << kMulticastReceiveBuffer << "(net.core.rmem_max)";
+
     ip_mreq membership{};
     ::inet_pton(AF_INET, kMulticastGroup, &membership.imr_multiaddr);
     membership.imr_interface.s_addr = htonl(INADDR_ANY);
     if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0)
         std::cout << "Join multicast failed!" << std::endl;
 
+    // One system call takes up to kDatagramsPerCall datagrams.
+    std::vector<char> buffers(static_cast<size_t>(kDatagramsPerCall) * kBufferSize);
+    mmsghdr messages[kDatagramsPerCall];
+    iovec vectors[kDatagramsPerCall];
+    sockaddr_in senders[kDatagramsPerCall];
+    // The receive call itself waits (a while at most, so a stop is seen) for
+    // the first datagram and then takes what else is there: no poll call.
+    const timeval wait{0, kPollMs * 1000};
+    ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     Backoff backoff;
     while (!stopping_) {
-        pollfd p{multicastSocket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kPollMs);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = ready < 0 ? -1
-                                    : ::recvfrom(multicastSocket, multicastBuffer, sizeof multicastBuffer, MSG_DONTWAIT,
-                                                 reinterpret_cast<sockaddr *>(&from), &fromLength);
+        for (int i = 0; i < kDatagramsPerCall; ++i) {
+            vectors[i] = {buffers.data() + static_cast<size_t>(i) * kBufferSize, static_cast<size_t>(kBufferSize)};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+        }
+        const int n = ::recvmmsg(multicastSocket, messages, kDatagramsPerCall, MSG_WAITFORONE, nullptr);
         if (n > 0) {
             backoff.reset();
-            handleFrame(multicastBuffer, static_cast<int>(n), 2, ntohl(from.sin_addr.s_addr));
+            for (int i = 0; i < n; ++i) {
+                const int length = static_cast<int>(messages[i].msg_len);
+                const uint32_t from = ntohl(senders[i].sin_addr.s_addr);
+                if (length <= 0) {
+                    printRateLimited("Received message length <= 0, maybe connection has lost", from);
+                    continue;
+                }
+                // A datagram cut short by the buffer is no frame.
+                if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) {
+                    printRateLimited("协议不一致导致转换失败", from);
+                    continue;
+                }
+                handleFrame(buffers.data() + static_cast<size_t>(i) * kBufferSize, length, 2, from);
+            }
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        std::cout << "Received message length <= 0, maybe connection has lost" << std::endl;
+        printRateLimited("Received message length <= 0, maybe connection has lost", 0);
         if (n < 0) backoff.fail();
     }
     ::close(multicastSocket);
     multicastSocket = -1;
 }
+
+// ---- TCP ----
 
 bool RCommunicationBridge::drainFrames(TcpPeer &peer)
 {
@@ -246,14 +436,20 @@ bool RCommunicationBridge::drainFrames(TcpPeer &peer)
         const auto status = wire::parseHeader(peer.buffer.data() + offset, peer.buffer.size() - offset, header);
         if (status == wire::HeaderStatus::NeedMore) break;
         if (status == wire::HeaderStatus::Bad) {
-            qDebug() << "bad frame header from" << addressText(peer.address) << "; closing that connection";
+            printRateLimited("bad frame header on a TCP connection; closing it", peer.address);
             keep = false;
             break;
         }
         const size_t total = wire::kHeaderSize + header.payloadLength + wire::kTrailerSize;
         if (peer.buffer.size() - offset < total) break;
-        handleFrame(reinterpret_cast<const char *>(peer.buffer.data() + offset), static_cast<int>(total), 1,
-                    peer.address);
+        const std::optional<int> key =
+            handleFrame(reinterpret_cast<const char *>(peer.buffer.data() + offset), static_cast<int>(total), 1,
+                        peer.address);
+        if (key) {
+            peer.lastKey = key;
+            std::lock_guard<std::mutex> lock(sourceMutex_);
+            peer.registered = sources_.count(*key) > 0;
+        }
         offset += total;
     }
     peer.buffer.erase(peer.buffer.begin(), peer.buffer.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -269,6 +465,10 @@ void RCommunicationBridge::tcpReceiveLoop()
         tcpListenSocket = -1;
         return;
     }
+    // Vehicle connections may take at most a quarter of the process's
+    // descriptors: the rest stay for files, the display, video and the web view.
+    const int descriptorShare = static_cast<int>(std::min<rlim_t>(descriptorLimit() / 4, INT32_MAX));
+    SpareDescriptor spare;
     std::vector<TcpPeer> peers;
     std::vector<pollfd> fds;
     Backoff acceptBackoff;
@@ -278,52 +478,90 @@ void RCommunicationBridge::tcpReceiveLoop()
         ::close(peer.fd);
         peer.fd = -1;
     };
+    auto fromAddress = [&peers](uint32_t address) {
+        return std::count_if(peers.begin(), peers.end(), [address](const TcpPeer &p) { return p.address == address; });
+    };
 
     while (!stopping_) {
+        bool anyPaused = false;
+        for (TcpPeer &peer : peers) {
+            if (peer.paused && peer.lastKey) peer.paused = handoff_.congested(*peer.lastKey, peer.registered);
+            anyPaused = anyPaused || peer.paused;
+        }
         fds.clear();
         fds.push_back({tcpListenSocket, POLLIN, 0});
-        for (const TcpPeer &peer : peers) fds.push_back({peer.fd, POLLIN, 0});
-        const int ready = ::poll(fds.data(), fds.size(), kPollMs);
+        for (const TcpPeer &peer : peers) fds.push_back({peer.fd, static_cast<short>(peer.paused ? 0 : POLLIN), 0});
+        const int ready = ::poll(fds.data(), fds.size(), anyPaused ? kPausedPollMs : kPollMs);
         if (ready < 0 && errno != EINTR) {
             acceptBackoff.fail();
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
 
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             sockaddr_in from{};
             socklen_t fromLength = sizeof from;
-            const int fd = ::accept4(tcpListenSocket, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_CLOEXEC);
-            if (fd < 0) {
-                if (errno != EAGAIN && errno != EINTR) {
+            int fd = ::accept4(tcpListenSocket, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_CLOEXEC);
+            const uint32_t address = ntohl(from.sin_addr.s_addr);
+            if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+                // Out of descriptors: take the connection with the spare one and close it.
+                spare.release();
+                fd = ::accept4(tcpListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+                spare.take();
+                printRateLimited("accept: out of file descriptors; closed a new TCP connection", 1);
+                acceptBackoff.fail();
+            } else if (fd < 0) {
+                if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
                     std::perror("accept");
                     acceptBackoff.fail();
                 }
-            } else if (peers.size() >= static_cast<size_t>(kMaxTcpConnections)) {
-                qDebug() << "too many TCP connections; refused" << addressText(ntohl(from.sin_addr.s_addr));
+            } else if (static_cast<int>(peers.size()) >= std::min(maxTcpConnections_.load(), descriptorShare)) {
+                printRateLimited("too many TCP connections; closed a new one", address);
+                ::close(fd);
+            } else if (fromAddress(address) >= kMaxTcpConnectionsPerAddress) {
+                printRateLimited("too many TCP connections from one address; closed a new one", address);
                 ::close(fd);
             } else {
                 acceptBackoff.reset();
                 const int one = 1;
                 ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
                 tcpClientSocket = fd;
-                peers.push_back({fd, ntohl(from.sin_addr.s_addr), {}, now});
+                TcpPeer peer;
+                peer.fd = fd;
+                peer.address = address;
+                peer.lastActivity = now;
+                peers.push_back(std::move(peer));
             }
         }
 
         for (size_t i = 0; i < peers.size(); ++i) {
             TcpPeer &peer = peers[i];
             const short revents = ready > 0 ? fds[i + 1].revents : 0;
-            if (revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (!peer.paused && (revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
                 if (n > 0) {
                     peer.lastActivity = now;
+                    const size_t before = peer.buffer.size();
                     peer.buffer.insert(peer.buffer.end(), chunk, chunk + n);
-                    if (!drainFrames(peer)) closePeer(peer);
+                    if (!drainFrames(peer)) {
+                        closePeer(peer);
+                        continue;
+                    }
+                    // A frame begins in this chunk when the buffer was empty or a
+                    // frame was completed; otherwise the old frame goes on.
+                    if (before == 0 || peer.buffer.size() < before + static_cast<size_t>(n)) peer.frameStarted = now;
+                    if (peer.lastKey && handoff_.congested(*peer.lastKey, peer.registered)) peer.paused = true;
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    std::cout << "Received message length <= 0, maybe connection has lost" << std::endl;
+                    printRateLimited("Received message length <= 0, maybe connection has lost", peer.address);
                     closePeer(peer);
                 }
+                continue;
+            }
+            if (peer.paused) continue;  // its silence is ours
+            if (!peer.buffer.empty() && now - peer.frameStarted > kFrameDeadline) {
+                printRateLimited("TCP peer did not complete a frame in time; closing that connection", peer.address);
+                closePeer(peer);
             } else if (now - peer.lastActivity > kTcpIdleTimeout) {
                 qDebug() << "TCP peer" << addressText(peer.address) << "silent for" << kTcpIdleTimeout.count()
                          << "s; closing that connection";
@@ -332,8 +570,10 @@ void RCommunicationBridge::tcpReceiveLoop()
         }
         peers.erase(std::remove_if(peers.begin(), peers.end(), [](const TcpPeer &p) { return p.fd < 0; }),
                     peers.end());
+        tcpConnections_ = static_cast<int>(peers.size());
     }
     for (TcpPeer &peer : peers) closePeer(peer);
+    tcpConnections_ = 0;
     tcpClientSocket = -1;
     ::close(tcpListenSocket);
     tcpListenSocket = -1;

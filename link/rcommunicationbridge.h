@@ -1,8 +1,13 @@
 #pragma once
 // Receives every vehicle message (multicast and TCP), decodes it and hands a
-// copy to the GUI thread as one typed signal per message.
+// copy to the GUI thread as one typed signal per message. The receive threads
+// never wait for the GUI thread: records cross through a bounded hand-off
+// (ReceiveHandoff) that the GUI thread drains in batches and in short slices.
 
 #include "communication.h"
+#include "linebudget.h"
+#include "receivedrecords.h"
+#include "receivehandoff.h"
 #include "recordmetatypes.h"
 
 #include <QObject>
@@ -13,9 +18,14 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
-#include <variant>
+#include <tuple>
+#include <type_traits>
 #include <vector>
+
+class QTimer;
 
 class RCommunicationBridge : public QObject, public Communication
 {
@@ -24,22 +34,52 @@ public:
     static constexpr const char *kMulticastGroup = "224.0.0.88";
     // A TCP peer that sends nothing for this long is dropped (half-open links).
     static constexpr std::chrono::seconds kTcpIdleTimeout{15};
-    static constexpr int kMaxTcpConnections = 1024;
+    // A frame begun on a TCP connection must be complete within this time
+    // (a peer trickling bytes cannot hold a connection slot).
+    static constexpr std::chrono::seconds kFrameDeadline{2};
+    static constexpr int kDefaultMaxTcpConnections = 256;
+    static constexpr int kMaxTcpConnectionsPerAddress = 4;
+    // The multicast socket's receive buffer: a burst of the whole fleet.
+    static constexpr int kMulticastReceiveBuffer = 8 * 1024 * 1024;
+    // The GUI thread takes records at most this often while they flow...
+    static constexpr std::chrono::milliseconds kBatchWindow{4};
+    // ...and hands them to the receivers for at most this long before it lets
+    // the window's own events run.
+    static constexpr std::chrono::milliseconds kDeliverySlice{8};
+    // A vehicle whose records come from another address is reported at most this often.
+    static constexpr std::chrono::seconds kSourceReportInterval{10};
 
-    explicit RCommunicationBridge(QObject *parent = nullptr);
+    explicit RCommunicationBridge(QObject *parent = nullptr, ReceiveHandoff::Limits limits = {});
     ~RCommunicationBridge() override;
 
     // Stops both receive threads and waits for them. Called by the destructor.
     void stop();
 
-    // Records that route to key are accepted only from this IPv4 address; others
-    // are dropped with a rate-limited debug line. Keys without an entry pass.
+    // Registers vehicle key: its records are accepted only from ip (a vehicle
+    // registered at 127.0.0.1 from any address of this computer); others are
+    // dropped and reported. Keys not registered pass (their text messages are
+    // still shown).
     void setExpectedSource(int key, const QString &ip);
     void clearExpectedSource(int key);
+    // While on, every state of vehicle key reaches the GUI thread (its data
+    // files need one line per record); otherwise a newer state may replace one
+    // still waiting.
+    void setEveryStateNeeded(int key, bool on);
+    // Applies to connections accepted from now on; the descriptor limit may
+    // lower it (a quarter of the process's descriptors at most).
+    void setMaxTcpConnections(int count);
+    int maxTcpConnections() const { return maxTcpConnections_; }
 
     // The vehicle key a decoded message of this type is routed by: the record's
     // own vehicle field where it has one, the frame's sender key otherwise.
     int routingKey(int type) const;
+
+    // Connects each received record's signal to the hub's slot of the list.
+    template <class Hub> void connectHub(Hub *hub);
+
+    // What the receive threads hold right now (for tests and benchmarks).
+    int tcpConnectionCount() const { return tcpConnections_; }
+    int multicastReceiveBufferSize() const { return multicastBufferSize_; }
 
 signals:
     void signalUavState(UAVState state);
@@ -53,6 +93,11 @@ signals:
     void signalUAVCommand(int id, UAVCommand command);
     void signalParamSettings(int id, ParamSettings settings);
     void signalSwarmCommand(SwarmCommand command);
+    // Records of a registered vehicle came from another address and were dropped.
+    void signalSourceRejected(int key, QString registeredAddress, QString seenAddress);
+    // Records of vehicle key that the GUI thread could not take in time were
+    // dropped (text messages, echoes); reported once a second.
+    void signalRecordsDropped(int key, int count);
 
 private slots:
     void startThread();
@@ -60,26 +105,36 @@ private slots:
 
 private:
     struct TcpPeer;
+    struct Source {
+        std::optional<uint32_t> address;
+        std::chrono::steady_clock::time_point lastReport{};
+        bool reported = false;
+    };
+    struct Rejection {
+        int key;
+        uint32_t registered;
+        uint32_t seen;
+    };
 
     void multicastReceiveLoop();
     void tcpReceiveLoop();
     bool drainFrames(TcpPeer &peer);
-    void handleFrame(const char *data, int length, signed char channel, uint32_t sourceAddress);
-    bool sourceAllowed(int key, uint32_t sourceAddress);
-    void dispatchMessage(int type);
+    // Decodes one frame and hands its record over; the vehicle key it
+    // concerns, or nothing when the frame carried no dispatched record.
+    std::optional<int> handleFrame(const char *data, int length, signed char channel, uint32_t sourceAddress);
+    bool sourceAllowed(int key, uint32_t sourceAddress, bool &registered);
+    bool isOwnAddress(uint32_t address);
+    void dispatchMessage(int type, bool registered, uint32_t sourceAddress);
+    template <class R> void handOver(const R &record, int sender, bool registered);
+    void emitRecord(const ReceiveHandoff::Item &item);
+    void reportCounts();
+    void printRateLimited(const char *text, uint64_t sender);
 
-    // Decoded records wait here for the GUI thread, which takes them in
-    // batches: one wake-up per batch rather than one queued call per message.
-    using AnyRecord = std::variant<UAVState, TextInfo, GimbalState, VisionDiff, UGVState, Heartbeat,
-                                   MultiDetectionInfo, UAVControlState, UAVCommand, ParamSettings, SwarmCommand>;
-    struct Pending {
-        int id;
-        AnyRecord record;
-    };
-    template <class R> void enqueue(int id, R record);
-    void emitRecord(const Pending &pending);
-    std::mutex pendingMutex_;
-    std::vector<Pending> pending_;
+    ReceiveHandoff handoff_;
+    std::vector<ReceiveHandoff::Item> delivering_;
+    size_t nextToDeliver_ = 0;
+    QTimer *deliveryTimer_;
+    QTimer *reportTimer_;
 
     std::thread multicastThread_;
     std::thread tcpThread_;
@@ -87,6 +142,39 @@ private:
     std::mutex decodeMutex_;  // decode, sender id and fetch form one step
 
     std::mutex sourceMutex_;
-    std::map<int, uint32_t> expectedSource_;
-    std::map<int, std::chrono::steady_clock::time_point> lastRejectLog_;
+    std::map<int, Source> sources_;
+    std::set<int> everyStateNeeded_;
+    std::vector<Rejection> rejections_;
+    std::vector<uint32_t> ownAddresses_;
+    std::chrono::steady_clock::time_point ownAddressesRead_{};
+    LineBudget rejectLines_{0.2, 1};
+
+    std::mutex lineMutex_;
+    LineBudget diagnosticLines_{1, 3};
+
+    std::atomic<int> maxTcpConnections_{kDefaultMaxTcpConnections};
+    std::atomic<int> tcpConnections_{0};
+    std::atomic<int> multicastBufferSize_{0};
 };
+
+namespace received {
+template <class F> struct Arguments;
+template <class C, class... A> struct Arguments<void (C::*)(A...)> {
+    using type = std::tuple<A...>;
+};
+}  // namespace received
+
+template <class Hub> void RCommunicationBridge::connectHub(Hub *hub)
+{
+    received::forEach([&](auto tag) {
+        using T = received::Traits<typename decltype(tag)::type>;
+        constexpr auto signal = T::template signal<RCommunicationBridge>();
+        constexpr auto slot = T::template hubSlot<Hub>();
+        if constexpr (!std::is_same_v<std::remove_const_t<decltype(slot)>, std::nullptr_t>) {
+            static_assert(std::is_same_v<typename received::Arguments<std::remove_const_t<decltype(signal)>>::type,
+                                         typename received::Arguments<std::remove_const_t<decltype(slot)>>::type>,
+                          "a hub slot takes exactly its signal's arguments");
+            connect(this, signal, hub, slot);
+        }
+    });
+}

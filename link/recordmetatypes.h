@@ -1,22 +1,14 @@
 #pragma once
-// Qt meta-types of the records, so queued signals can carry copies of them.
+// Qt meta-types of the received records, so queued signals can carry copies of them.
 
-#include "records.h"
+#include "receivedrecords.h"
 
 #include <QMetaType>
 
-Q_DECLARE_METATYPE(UAVState)
-Q_DECLARE_METATYPE(TextInfo)
-Q_DECLARE_METATYPE(GimbalState)
-Q_DECLARE_METATYPE(VisionDiff)
-Q_DECLARE_METATYPE(UGVState)
-Q_DECLARE_METATYPE(Heartbeat)
-Q_DECLARE_METATYPE(MultiDetectionInfo)
-Q_DECLARE_METATYPE(UAVControlState)
-Q_DECLARE_METATYPE(UAVCommand)
-Q_DECLARE_METATYPE(ParamSettings)
-Q_DECLARE_METATYPE(SwarmCommand)
+#define LINK_RECEIVED_METATYPE(R, ...) Q_DECLARE_METATYPE(R)
+LINK_RECEIVED_RECORDS(LINK_RECEIVED_METATYPE)
+#undef LINK_RECEIVED_METATYPE
 
-// Registers the eleven received records under their own names and under the
+// Registers the received records under their own names and under the
 // "struct X" names the rest of the station uses. Safe to call more than once.
 void registerRecordMetaTypes();

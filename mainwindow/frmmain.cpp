@@ -12,6 +12,7 @@
 #include "inputrules.h"
 #include "joystick.h"
 #include "messagebox.h"
+#include "rcommunicationbridge.h"
 #include "robot.h"
 #include "swarmcontroldata.h"
 #include "transparentwidget.h"
@@ -99,6 +100,7 @@ void frmMain::setupCommunication(int argc, char **argv)
     groundStation = new GroundStation(argc, argv, nullptr);
     loadConfig();
     groundStation->startReceiver(QStringLiteral("224.0.0.88"));
+    groundStation->receiver->setMaxTcpConnections(tcpConnectionLimit);
     connectReceivedViews();
     connect(groundStation, SIGNAL(signalSwarmCommandFormationPoint(QVector<QPointF>)), planeMap,
             SLOT(slotSwarmCommandFormationPoint(QVector<QPointF>)));

@@ -4,6 +4,7 @@
 
 #include "main_window.h"
 #include "maximizetoggle.h"
+#include "feedbackfold.h"
 #include "receivedviews.h"
 #include "records.h"
 #include "addressedselection.h"
@@ -16,6 +17,8 @@
 #include <optional>
 #include "stationconfig.h"
 
+#include <QColor>
+#include <QPointer>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -31,6 +34,7 @@ class QTimer;
 class QToolBox;
 class QToolButton;
 class Robot;
+class Toast;
 class TransparentWidget;
 class FrameSelectionLabel;
 class ImageWidget;
@@ -213,6 +217,15 @@ private:
     // Which connected vehicles have lost their link, for the feedback lines.
     LinkLossWatch linkLossWatch;
     ToastThrottle toastThrottle;
+    QPointer<Toast> liveToast;
+    // Text floods: what each sender may show, and the once-a-second report of
+    // what was held back.
+    FeedbackFold feedbackFold;
+    QTimer *foldReportTimer = nullptr;
+    void reportFoldedFeedback();
+    void highlightFeedbackButton(int level);
+    // A vehicle's name, or "Node<key>(未注册)" for a key no vehicle has.
+    QString vehicleLabel(int key) const;
 
     // --- send slots, command panels and page glue ---
     friend class TestCommandPanels;
@@ -255,5 +268,7 @@ private:
     AutoLoad1 *addUserCommandForm();
     QTimer *configWatchTimer = nullptr;
     StationConfig savedConfig;
+    // Applied to the receiver when communication starts; no form field shows it.
+    int tcpConnectionLimit = StationConfig::kDefaultTcpConnections;
     bool saveFailureReported = false;
 };

@@ -82,6 +82,7 @@ void frmMain::loadConfig()
     const StationConfig::LoadResult loaded = StationConfig::load(path);
     const StationConfig &config = loaded.config;
     QStringList problems = loaded.problems;
+    tcpConnectionLimit = config.maxTcpConnections;
 
     int absent = 0;
     for (int i = 0; i < config.robots.size(); ++i) {
@@ -177,6 +178,7 @@ void frmMain::loadConfig()
 StationConfig frmMain::configFromForm() const
 {
     StationConfig config;
+    config.maxTcpConnections = tcpConnectionLimit;
     if (groundStation) {
         const QMap<int, Robot *> robots = groundStation->robots;
         for (Robot *robot : robots) {

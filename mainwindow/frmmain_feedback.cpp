@@ -12,13 +12,16 @@
 #include "uavparamui.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QListWidgetItem>
+#include <QTimer>
 
 namespace {
 
 constexpr int kFeedbackLines = 100;
 constexpr int kFeedbackPage = 2;
 constexpr uint8_t kControlModule = 1;
+constexpr int kFoldReportMs = 1000;
 
 const QString kToastStyle = QStringLiteral(
     "QLabel{    color:#FFFFFF;    font:15px;    font-weight:500;    background-color:rgba(0,0,0,90);    padding:3px;    border-radius:5;}");
@@ -35,7 +38,46 @@ QStringList itemTexts(const QComboBox *box)
 
 void frmMain::showTextInfo(int id, TextInfo info)
 {
-    appendFeedback(feedbackLine(id, info, registeredRobot(id) != nullptr), info.level);
+    const bool registered = registeredRobot(id) != nullptr;
+    if (!feedbackFold.admit(id, registered, FeedbackFold::Clock::now())) {
+        // Held back: counted for the report line, and an ERROR still marks the page.
+        highlightFeedbackButton(info.level);
+        if (!foldReportTimer) {
+            foldReportTimer = new QTimer(this);
+            connect(foldReportTimer, &QTimer::timeout, this, &frmMain::reportFoldedFeedback);
+        }
+        if (!foldReportTimer->isActive())
+            foldReportTimer->start(kFoldReportMs);
+        return;
+    }
+    appendFeedback(feedbackLine(id, info, registered), info.level);
+}
+
+void frmMain::reportFoldedFeedback()
+{
+    const QVector<FeedbackFold::Folded> folded = feedbackFold.takeFolded();
+    if (folded.isEmpty()) {
+        foldReportTimer->stop();
+        return;
+    }
+    const QString text = FeedbackFold::reportText(folded);
+    qDebug().noquote() << text;
+    reportStation(1, text);
+}
+
+void frmMain::highlightFeedbackButton(int level)
+{
+    const QString highlight = QStringLiteral("color:yellow;");
+    if ((level == 2 || level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage &&
+        ui->btnData->styleSheet() != highlight)
+        ui->btnData->setStyleSheet(highlight);
+}
+
+QString frmMain::vehicleLabel(int key) const
+{
+    if (const Robot *robot = registeredRobot(key))
+        return robot->getName();
+    return QStringLiteral("Node%1").arg(key) + tr("(未注册)");
 }
 
 void frmMain::showFileError(const QString &path, const QString &reason)
@@ -61,12 +103,12 @@ void frmMain::appendFeedback(const QString &line, int level)
     list->scrollToBottom();
     messagePanel->addMessage(color, line);
 
-    if ((level == 2 || level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage)
-        ui->btnData->setStyleSheet(QStringLiteral("color:yellow;"));
-    // Every line stays in the list; a flood only thins out the toasts.
-    if (toastThrottle.allow(ToastThrottle::Clock::now())) {
-        auto *toast = new Toast(this, line, 6, 6, kToastStyle);
-        toast->showAnimation();
+    highlightFeedbackButton(level);
+    // One toast on screen at a time, and a few a second at most: a flood must
+    // not stack windows over the operator's view.
+    if (!liveToast && toastThrottle.allow(ToastThrottle::Clock::now())) {
+        liveToast = new Toast(this, line, 6, 6, kToastStyle);
+        liveToast->showAnimation();
     }
 }
 

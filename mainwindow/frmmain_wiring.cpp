@@ -41,6 +41,8 @@ void frmMain::connectVehicleViews()
             currentRobot->setUrl(ui->video_url_lineEdit->text());
     });
     connect(ui->clear_textinfo_btn, SIGNAL(clicked()), ui->text_info_list, SLOT(clear()));
+    // Every line is one text line: the list need not measure each one it adds.
+    ui->text_info_list->setUniformItemSizes(true);
 
     robotStateTimer = new QTimer(this);
     connect(robotStateTimer, &QTimer::timeout, this, &frmMain::updateRobotState);
@@ -63,4 +65,11 @@ void frmMain::connectReceivedViews()
     connect(bridge, &RCommunicationBridge::signalParamSettings, this, &frmMain::showParamSettings);
     connect(bridge, &RCommunicationBridge::signalSwarmCommand, this, &frmMain::showSwarmCommand);
     connect(bridge, &RCommunicationBridge::signalUAVCommand, this, &frmMain::showUAVCommand);
+    connect(bridge, &RCommunicationBridge::signalSourceRejected, this,
+            [this](int key, const QString &registered, const QString &seen) {
+                reportStation(1, tr("%1 的消息来自 %2，与登记的地址 %3 不符，已丢弃").arg(vehicleLabel(key), seen, registered));
+            });
+    connect(bridge, &RCommunicationBridge::signalRecordsDropped, this, [this](int key, int count) {
+        reportStation(1, tr("接收过载：%1 的 %2 条消息未能处理").arg(vehicleLabel(key)).arg(count));
+    });
 }

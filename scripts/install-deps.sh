@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential zlib1g-dev cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential zlib1g-dev libdeflate-dev cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
@@ -26,7 +26,7 @@ packages=(
   # fonts: CJK fallback for the UI font, and the icon font
   fonts-noto-cjk fonts-font-awesome fontconfig
   # test peers and headless display
-  xvfb xauth x11-apps imagemagick socat iproute2 util-linux
+  xvfb xauth x11-apps libx11-dev imagemagick socat iproute2 util-linux
   python3 python3-gi python3-openpyxl python3-websockets
 )
 

@@ -50,6 +50,19 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Times the GUI thread went to sleep and was woken (each wake-up costs a
+// context switch, whatever work it brings).
+long guiThreadWakeUps()
+{
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(::getpid()));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLong();
+    return 0;
+}
+
+std::atomic<long> replacedStates{0};
+
 struct Vehicle {
     int key;
     std::string state;      // encoded state frame
@@ -132,6 +145,9 @@ int main(int argc, char **argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const double hz = argc > 2 ? std::atof(argv[2]) : 50.0;
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        // The bridge says once a second how many states a newer one replaced.
+        const QString overload = QStringLiteral("receive overload: ");
+        if (text.startsWith(overload)) replacedStates += text.mid(overload.size()).section(' ', 0, 0).toLong();
         if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
@@ -158,6 +174,7 @@ int main(int argc, char **argv)
     long handled = 0;
     QEventLoop loop;
     const double cpuStart = threadCpuSeconds();
+    const long wakeUpsStart = guiThreadWakeUps();
     const auto start = Clock::now();
     std::thread sender([&] {
         sendFleet(fleet, hz, seconds, sent, heartbeats);
@@ -174,6 +191,7 @@ int main(int argc, char **argv)
     sender.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = threadCpuSeconds() - cpuStart;
+    const long wakeUps = guiThreadWakeUps() - wakeUpsStart;
     const long rssRun = residentKiB();
 
     int logs = 0;
@@ -182,12 +200,13 @@ int main(int argc, char **argv)
 
     std::printf("fleet: %d UAV + %d UGV at %.0f Hz state, 1 Hz heartbeat, %.1f s, multicast into GroundStation\n", kUavs,
                 kUgvs, hz, seconds);
-    std::printf("sent %ld (%ld heartbeats), handled %ld, lost %ld\n", sent.load(), heartbeats.load(), handled,
-                sent.load() - handled);
+    std::printf("sent %ld (%ld heartbeats), handled %ld, replaced by a newer one of the same vehicle %ld, lost %ld\n",
+                sent.load(), heartbeats.load(), handled, replacedStates.load(), sent.load() - handled - replacedStates.load());
     std::printf("handled %.0f msg/s (offered %.0f msg/s)\n", double(handled) / elapsed,
                 double(fleet.size()) * (hz + 1.0));
     std::printf("GUI thread busy %.1f ms per second (%.1f %% of one core), %.2f us per message\n",
                 1000.0 * cpu / elapsed, 100.0 * cpu / elapsed, 1e6 * cpu / double(std::max(handled, 1L)));
+    std::printf("GUI thread woken %.0f times per second\n", double(wakeUps) / elapsed);
     std::printf("resident memory: %ld KiB empty hub, %.1f KiB per registered vehicle, %.1f KiB per vehicle after the run\n",
                 rssEmpty, double(rssFleet - rssEmpty) / double(fleet.size()),
                 double(rssRun - rssEmpty) / double(fleet.size()));

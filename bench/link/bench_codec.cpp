@@ -3,6 +3,10 @@
 #include "wirecodec.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <vector>
 
 namespace {
 
@@ -63,7 +67,28 @@ template <class R> void decode(benchmark::State &state, const R &record)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size()));
 }
 
+// The frame checksum as the link computes it, and the two libraries it could come from.
+template <uint32_t (*Crc)(const uint8_t *, size_t)> void checksum(benchmark::State &state)
+{
+    std::vector<uint8_t> data(static_cast<size_t>(state.range(0)));
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (auto _ : state) benchmark::DoNotOptimize(Crc(data.data(), data.size()));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+uint32_t zlibCrc(const uint8_t *data, size_t size)
+{
+    return static_cast<uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
+}
+uint32_t deflateCrc(const uint8_t *data, size_t size)
+{
+    return libdeflate_crc32(0, data, size);
+}
+
 }  // namespace
+
+BENCHMARK_TEMPLATE(checksum, wire::crc32)->Arg(150)->Arg(1024)->Arg(10240);
+BENCHMARK_TEMPLATE(checksum, zlibCrc)->Arg(150)->Arg(1024)->Arg(10240);
+BENCHMARK_TEMPLATE(checksum, deflateCrc)->Arg(150)->Arg(1024)->Arg(10240);
 
 BENCHMARK_CAPTURE(encode, UAVState, sampleState());
 BENCHMARK_CAPTURE(decode, UAVState, sampleState());

@@ -28,10 +28,14 @@ int64_t nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// States the bridge replaced by a newer one of the same vehicle (it says so once a second).
+std::atomic<long> replacedStates{0};
+
 struct Result {
     double offeredRate = 0;
     long sent = 0;
     long delivered = 0;
+    long replaced = 0;
     double p50Ms = 0;
     double p99Ms = 0;
     double deliveredPerSecond = 0;
@@ -78,6 +82,7 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
         latencies.push_back((nowNs() - sentAt) / 1e6);
     });
     std::atomic<long> sent{0};
+    const long replacedBefore = replacedStates;
     const auto start = Clock::now();
     std::thread sender([&] { sendFleet(vehicles, hz, seconds, sent); });
     while (sender.joinable()) {
@@ -86,8 +91,8 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
             sender.join();
         }
     }
-    // Let the tail drain.
-    const auto drainUntil = Clock::now() + std::chrono::milliseconds(300);
+    // Let the tail drain, and the bridge's once-a-second count come.
+    const auto drainUntil = Clock::now() + std::chrono::milliseconds(1100);
     while (Clock::now() < drainUntil) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(connection);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -96,6 +101,7 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
     r.offeredRate = vehicles * hz;
     r.sent = sent;
     r.delivered = static_cast<long>(latencies.size());
+    r.replaced = replacedStates - replacedBefore;
     r.deliveredPerSecond = r.delivered / elapsed;
     std::sort(latencies.begin(), latencies.end());
     if (!latencies.empty()) {
@@ -107,8 +113,10 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
 
 void print(const char *label, const Result &r)
 {
-    std::printf("%-22s offered %8.0f msg/s  sent %7ld  delivered %7ld  lost %6ld  %8.0f msg/s to slot  p50 %.3f ms  p99 %.3f ms\n",
-                label, r.offeredRate, r.sent, r.delivered, r.sent - r.delivered, r.deliveredPerSecond, r.p50Ms, r.p99Ms);
+    std::printf("%-22s offered %8.0f msg/s  sent %7ld  delivered %7ld  replaced %6ld  lost %6ld  %8.0f msg/s to slot  "
+                "p50 %.3f ms  p99 %.3f ms\n",
+                label, r.offeredRate, r.sent, r.delivered, r.replaced, r.sent - r.delivered - r.replaced,
+                r.deliveredPerSecond, r.p50Ms, r.p99Ms);
     std::fflush(stdout);
 }
 
@@ -117,6 +125,10 @@ void print(const char *label, const Result &r)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const QString overload = QStringLiteral("receive overload: ");
+        if (text.startsWith(overload)) replacedStates += text.mid(overload.size()).section(' ', 0, 0).toLong();
+    });
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     RCommunicationBridge bridge;
     while (bridge.multicastSocket < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -128,9 +140,9 @@ int main(int argc, char **argv)
     for (double hz = 100; hz <= 6400; hz *= 2) {
         const Result r = run(bridge, 255, hz, std::min(seconds, 2.0));
         print("ramp", r);
-        if (r.delivered < r.sent) break;
+        if (r.delivered + r.replaced < r.sent) break;
         clean = r.offeredRate;
     }
-    std::printf("highest rate with no loss: %.0f msg/s\n", clean);
+    std::printf("highest rate with no loss (states replaced by a newer one of the same vehicle not counted as lost): %.0f msg/s\n", clean);
     return 0;
 }

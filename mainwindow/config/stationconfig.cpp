@@ -138,6 +138,14 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
     s.beginGroup(QStringLiteral("style"));
     c.style = s.value(QStringLiteral("style"), QStringLiteral("Dark")).toString();
     s.endGroup();
+
+    s.beginGroup(QStringLiteral("Network"));
+    c.maxTcpConnections = readInt(s, QStringLiteral("max_tcp_connections"), kDefaultTcpConnections, problems);
+    if (c.maxTcpConnections < 1 || c.maxTcpConnections > kMaxTcpConnections) {
+        problems << tr("配置项 Network/max_tcp_connections 无效：%1").arg(c.maxTcpConnections);
+        c.maxTcpConnections = kDefaultTcpConnections;
+    }
+    s.endGroup();
     return result;
 }
 
@@ -200,6 +208,14 @@ bool StationConfig::save(const QString &path, QString *error) const
     s.beginGroup(QStringLiteral("style"));
     s.setValue(QStringLiteral("style"), style);
     s.endGroup();
+
+    // Set by hand in the file; written back only when it is not the default,
+    // so a file without it keeps its usual groups.
+    if (maxTcpConnections != kDefaultTcpConnections) {
+        s.beginGroup(QStringLiteral("Network"));
+        s.setValue(QStringLiteral("max_tcp_connections"), maxTcpConnections);
+        s.endGroup();
+    }
 
     s.sync();
     if (s.status() != QSettings::NoError) {

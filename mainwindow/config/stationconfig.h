@@ -45,6 +45,8 @@ struct StationConfig {
 
     QList<AutoLoad> autoload;
     QString style = QStringLiteral("Dark");
+    // Vehicle TCP connections the station holds at once ("Network/max_tcp_connections").
+    int maxTcpConnections = kDefaultTcpConnections;
 
     static QString defaultPath();
     static LoadResult load(const QString &path);
@@ -57,6 +59,8 @@ struct StationConfig {
     // Most entries a file may claim; anything above is a damaged count.
     static constexpr int kMaxRobots = 255;
     static constexpr int kMaxAutoLoad = 1000;
+    static constexpr int kDefaultTcpConnections = 256;
+    static constexpr int kMaxTcpConnections = 1024;
 };
 
 struct StationConfig::LoadResult {

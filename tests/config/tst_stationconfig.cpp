@@ -10,6 +10,7 @@ StationConfig sample()
     StationConfig c;
     c.robots = {{-2, "127.0.0.2", "UGV", "UGV2", "rtsp://127.0.0.2/live"}, {1, "127.0.0.1", "UAV", "UAV1", ""}};
     c.autoConnect = true;
+    c.maxTcpConnections = 64;
     c.swarmSimulation = true;
     c.swarmNum = "2";
     c.swarmName = "UAV1-UAV2-";
@@ -74,6 +75,7 @@ void TestStationConfig::roundTrip()
     QCOMPARE(c.autoload[0].isGenerateBtn, true);
     QCOMPARE(c.autoload[1].sendMode, 1);
     QCOMPARE(c.style, QStringLiteral("Light"));
+    QCOMPARE(c.maxTcpConnections, 64);
 }
 
 void TestStationConfig::savedFileLayout()
@@ -119,6 +121,7 @@ void TestStationConfig::firstStartWithoutFile()
     QVERIFY(!loaded.config.maxVx && !loaded.config.maxVy && !loaded.config.maxVz && !loaded.config.maxYaw);
     QCOMPARE(loaded.config.style, QStringLiteral("Dark"));
     QCOMPARE(loaded.config.swarmSimulation, false);
+    QCOMPARE(loaded.config.maxTcpConnections, StationConfig::kDefaultTcpConnections);
 }
 
 void TestStationConfig::malformedFileLoadsWhatIsValid()
@@ -129,9 +132,11 @@ void TestStationConfig::malformedFileLoadsWhatIsValid()
                     "[Swarm%20Control]\nis_simulation=1x\nswarm_location_source=-1\n"
                     "[joystick%20Config]\nmax_vx=fast\nmax_vy=1.00\n"
                     "[autoload%20Config]\nautoload_count=99999\nautoload_send_mode_1=7\nautoload_name_1=x\n"
-                    "[style]\nstyle=Light\n");
+                    "[style]\nstyle=Light\n[Network]\nmax_tcp_connections=100000\n");
     const auto loaded = StationConfig::load(path);
     const StationConfig &c = loaded.config;
+    QCOMPARE(c.maxTcpConnections, StationConfig::kDefaultTcpConnections);
+    QVERIFY(loaded.problems.join('\n').contains(QStringLiteral("Network/max_tcp_connections")));
     QVERIFY(c.robots.isEmpty());
     QCOMPARE(c.autoConnect, false);
     QCOMPARE(c.swarmLocationSource, 0);
@@ -141,7 +146,7 @@ void TestStationConfig::malformedFileLoadsWhatIsValid()
     QCOMPARE(c.autoload[0].sendMode, 0);
     QCOMPARE(c.style, QStringLiteral("Light"));
     // One report per damaged value: count, bool, bool, index, limit, count, send mode.
-    QCOMPARE(loaded.problems.size(), 7);
+    QCOMPARE(loaded.problems.size(), 8);
 }
 
 void TestStationConfig::saveFailureIsReported()

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "logmanagement.h"
+#include "matlabdataformat.h"
+#include "uav.h"
 #include "recordfiller.h"
 #include "showimage.h"
 #include "udpwthread.h"
@@ -51,6 +53,9 @@ private slots:
     void routesEveryRecordToItsVehicle();
     void unknownKeysAreReported();
     void recordsOnlyFromTheRegisteredAddress();
+    void burstsWhileTheWindowIsBusy_data();
+    void burstsWhileTheWindowIsBusy();
+    void unknownKeyLinesAreRateLimited();
     void sendsToOneVehicle();
     void linkQualityEverySecond();
     void windowGeometryToTheViewer();
@@ -383,6 +388,143 @@ void TestGroundStation::purgeAtDestruction()
     delete hub;
     for (const QString &f : ours) QVERIFY2(!QFile::exists(data + "/" + f), qPrintable(f));
     for (const QString &f : others) QVERIFY2(QFile::exists(data + "/" + f), qPrintable(f));
+}
+
+enum class Burst { State, RecordedState, RecordedCommand, Text, Control, Gimbal, Vision, Detections, Heartbeats, UgvState };
+Q_DECLARE_METATYPE(Burst)
+
+void TestGroundStation::burstsWhileTheWindowIsBusy_data()
+{
+    QTest::addColumn<Burst>("kind");
+    QTest::newRow("state: the newest is kept") << Burst::State;
+    QTest::newRow("state while recording: every one in the data file") << Burst::RecordedState;
+    QTest::newRow("command echo while recording: every one in the data file") << Burst::RecordedCommand;
+    QTest::newRow("text message: every one in the text log") << Burst::Text;
+    QTest::newRow("control state: the newest is kept") << Burst::Control;
+    QTest::newRow("gimbal state: the newest is kept") << Burst::Gimbal;
+    QTest::newRow("vision difference: the newest is kept") << Burst::Vision;
+    QTest::newRow("detection boxes: the newest are kept") << Burst::Detections;
+    QTest::newRow("heartbeat: the newest is kept") << Burst::Heartbeats;
+    QTest::newRow("UGV state: the newest is kept") << Burst::UgvState;
+}
+
+void TestGroundStation::burstsWhileTheWindowIsBusy()
+{
+    QFETCH(Burst, kind);
+    constexpr int kCount = 400;
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
+    QVERIFY(hub.addRobot("UGV2", "127.0.0.1", 0));
+    hub.startReceiver("224.0.0.88");
+    VehiclePeer peer;
+    Robot *uav = hub.robots.value(1);
+    Robot *ugv = hub.robots.value(-2);
+    QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(Heartbeat{-1, ""}, 1), uav->heartbeat.count == -1), 5000);
+    if (kind == Burst::RecordedState || kind == Burst::RecordedCommand) hub.callStartDataRecord(uav);
+
+    // The whole burst arrives while the GUI thread is busy elsewhere.
+    for (int n = 1; n <= kCount; ++n) {
+        switch (kind) {
+        case Burst::State:
+        case Burst::RecordedState: {
+            UAVState s{};
+            s.uav_id = 1;
+            s.stamp_sec = n;
+            peer.sendMulticast(s, 1);
+            break;
+        }
+        case Burst::RecordedCommand: {
+            UAVCommand c{};
+            c.stamp_sec = n;
+            c.Command_ID = uint32_t(n);
+            peer.sendMulticast(c, 1);
+            break;
+        }
+        case Burst::Text: peer.sendMulticast(TextInfo{1700000000, 0, "line " + std::to_string(n), ""}, 1); break;
+        case Burst::Control: peer.sendMulticast(UAVControlState{1, 0, uint8_t(n % 256), false, ""}, 1); break;
+        case Burst::Gimbal: {
+            GimbalState g{};
+            g.Id = 1;
+            g.zoomVal = float(n);
+            peer.sendMulticast(g, 1);
+            break;
+        }
+        case Burst::Vision: {
+            VisionDiff v{};
+            v.id = 1;
+            v.objectX = int16_t(n);
+            peer.sendMulticast(v, 1);
+            break;
+        }
+        case Burst::Detections: peer.sendMulticast(MultiDetectionInfo{1, 1, {{0, 0, 1, 1, n}}}, 1); break;
+        case Burst::Heartbeats: peer.sendMulticast(Heartbeat{n, ""}, 1); break;
+        case Burst::UgvState: {
+            UGVState u{};
+            u.stamp_sec = n;
+            peer.sendMulticast(u, -2);
+            break;
+        }
+        }
+        if (n % 16 == 0) QThread::usleep(500);
+    }
+    QThread::msleep(300);
+
+    const auto dataLines = [](MatlabDataFormat *writer) { return FleetTestEnv::lines(writer->fileName()).size() - 1; };
+    auto *drone = static_cast<UAV *>(uav);
+    switch (kind) {
+    case Burst::State: QTRY_COMPARE(uav->getUAVState().stamp_sec, kCount); break;
+    case Burst::RecordedState:
+        QTRY_COMPARE(uav->getUAVState().stamp_sec, kCount);
+        QCOMPARE(dataLines(drone->stateDataWriter), kCount);
+        break;
+    case Burst::RecordedCommand:
+        QTRY_COMPARE(uav->getUAVCommand().Command_ID, uint32_t(kCount));
+        QCOMPARE(dataLines(drone->commandDataWriter), kCount);
+        break;
+    case Burst::Text: {
+        QTRY_VERIFY(FleetTestEnv::lines(uav->textLog->fileName()).join('\n').contains(QStringLiteral("] line %1").arg(kCount)));
+        const QStringList lines = FleetTestEnv::lines(uav->textLog->fileName());
+        QCOMPARE(lines.filter(QStringLiteral("] line ")).size(), kCount);
+        break;
+    }
+    case Burst::Control: QTRY_COMPARE(int(uav->getUAVControlState().pos_controller), kCount % 256); break;
+    case Burst::Gimbal: QTRY_COMPARE(uav->showImage->gimbalState.zoomVal, float(kCount)); break;
+    case Burst::Vision: QTRY_COMPARE(int(uav->showImage->visionDiff.objectX), kCount); break;
+    case Burst::Detections: {
+        const auto &boxes = uav->showImage->multiDetectionInfo.boxes;
+        QTRY_VERIFY(!boxes.empty() && boxes.front().track_id == kCount);
+        break;
+    }
+    case Burst::Heartbeats: QTRY_COMPARE(uav->heartbeat.count, kCount); break;
+    case Burst::UgvState: QTRY_COMPARE(ugv->getUGVState().stamp_sec, kCount); break;
+    }
+    if (kind == Burst::RecordedState || kind == Burst::RecordedCommand) hub.callStopDataRecord(uav);
+}
+
+namespace {
+QStringList debugLines;
+void keepDebugLine(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    debugLines << text;
+}
+}  // namespace
+
+void TestGroundStation::unknownKeyLinesAreRateLimited()
+{
+    GroundStation hub(0, nullptr);
+    UAVState state{};
+    state.uav_id = 7;
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
+    for (int i = 0; i < 1000; ++i) hub.slotUavState(state);
+    for (int i = 0; i < 1000; ++i) hub.slotTextInfo(9, TextInfo{});
+    QTest::qWait(700);
+    hub.slotUavState(state);
+    qInstallMessageHandler(previous);
+    // A few lines per key and kind, then one that says how many were held back.
+    QCOMPARE(debugLines.filter(QStringLiteral("UavState:该id无人机不存在")).size(), 6);
+    QCOMPARE(debugLines.filter(QStringLiteral("TextInfo:该id无人机不存在")).size(), 5);
+    QCOMPARE(debugLines.last(), QStringLiteral("UavState:该id无人机不存在 (995 more not shown)"));
 }
 
 QTEST_MAIN(TestGroundStation)

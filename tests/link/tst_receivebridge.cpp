@@ -4,8 +4,71 @@
 #include "recordfiller.h"
 #include "vehiclepeer.h"
 
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// Marks a record with a sequence number in a field of its own.
+void stamp(UAVState &r, int n) { r.stamp_sec = n; }
+void stamp(TextInfo &r, int n) { r.timestamp = n; }
+void stamp(GimbalState &r, int n) { r.zoomVal = float(n); }
+void stamp(VisionDiff &r, int n) { r.objectX = int16_t(n); }
+void stamp(UGVState &r, int n) { r.stamp_sec = n; }
+void stamp(Heartbeat &r, int n) { r.count = n; }
+void stamp(MultiDetectionInfo &r, int n) { r.boxes.at(0).track_id = n; }
+void stamp(UAVControlState &r, int n) { r.pos_controller = uint8_t(n); }
+void stamp(UAVCommand &r, int n) { r.Command_ID = uint32_t(n); }
+void stamp(ParamSettings &r, int n) { r.module = uint8_t(n); }
+void stamp(SwarmCommand &r, int n) { r.swarm_num = uint8_t(n); }
+
+template <class R> int stampOf(const R &r)
+{
+    R copy = r;
+    for (int n = 0; n < 256; ++n) {
+        stamp(copy, n);
+        if (copy == r) return n;
+    }
+    return -1;
+}
+
+// The record of an emitted signal: its last argument.
+template <class R> R recordAt(const QSignalSpy &spy, int i)
+{
+    return spy.at(i).last().value<R>();
+}
+
+// Waits without running the GUI thread's events: the receive thread goes on.
+void holdGuiThread(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+bool closedByStation(QTcpSocket *socket, int withinMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < withinMs) {
+        if (socket->state() != QAbstractSocket::ConnectedState) return true;
+        socket->waitForReadyRead(50);
+        socket->readAll();
+    }
+    return socket->state() != QAbstractSocket::ConnectedState;
+}
+
+}  // namespace
 
 class TestReceiveBridge : public QObject
 {
@@ -21,8 +84,25 @@ private slots:
     void ugvKeyArrivesNegative();
     void badHeaderClosesOnlyThatConnection();
     void wrongSourceIsDropped();
+    void burstsWhileTheGuiThreadIsBusy_data();
+    void burstsWhileTheGuiThreadIsBusy();
+    void recordingVehicleKeepsEveryState();
+    void multicastBufferHoldsAFleetBurst();
+    void ownComputerAddressesForLocalVehicles();
+    void connectionBounds_data();
+    void connectionBounds();
+    void unfinishedFrameIsClosedAfterItsDeadline();
+    void silentPeerIsDroppedAndMayComeBack();
+    void outOfDescriptorsNewConnectionsAreClosed();
+    void badFrameLinesAreRateLimited();
 
 private:
+    template <class R> void burst(int count, bool expectEvery);
+
+private:
+    // Each connection from an address of its own: the station takes only a few from one address.
+    bool connectFrom(int index) { return peer.connectTcp(index, QHostAddress(QStringLiteral("127.0.1.%1").arg(index + 1))); }
+
     RCommunicationBridge *bridge = nullptr;
     VehiclePeer peer;
 };
@@ -104,7 +184,7 @@ void TestReceiveBridge::unboundTypesEmitNothing()
 void TestReceiveBridge::tcpCoalescedAndSplitFrames()
 {
     QSignalSpy states(bridge, &RCommunicationBridge::signalUavState);
-    QVERIFY(peer.connectTcp(0));
+    QVERIFY(connectFrom(0));
     QByteArray stream;
     for (int i = 1; i <= 5; ++i) {
         UAVState s = filledRecord<UAVState>();
@@ -124,24 +204,24 @@ void TestReceiveBridge::tcpCoalescedAndSplitFrames()
 
 void TestReceiveBridge::twoVehiclesConnectedAtOnce()
 {
-    QSignalSpy heartbeat(bridge, &RCommunicationBridge::signalHeartbeat);
-    QVERIFY(peer.connectTcp(1));
-    QVERIFY(peer.connectTcp(2));
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    QVERIFY(connectFrom(1));
+    QVERIFY(connectFrom(2));
     // Both stay connected; each is heard while the other is idle.
     for (int round = 0; round < 3; ++round) {
-        QVERIFY(peer.sendTcp(Heartbeat{round, "from 11"}, 11, 1));
-        QVERIFY(peer.sendTcp(Heartbeat{round, "from 12"}, 12, 2));
+        QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 11", ""}, 11, 1));
+        QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 12", ""}, 12, 2));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 6, 5000);
     QSet<int> senders;
-    for (const auto &args : heartbeat) senders.insert(args.at(0).toInt());
+    for (const auto &args : texts) senders.insert(args.at(0).toInt());
     QCOMPARE(senders, (QSet<int>{11, 12}));
 }
 
 void TestReceiveBridge::ugvKeyArrivesNegative()
 {
     QSignalSpy ugv(bridge, &RCommunicationBridge::signalUGVState);
-    QVERIFY(peer.connectTcp(3));
+    QVERIFY(connectFrom(3));
     QVERIFY(peer.sendTcp(filledRecord<UGVState>(), 256 - 3, 3));
     QTRY_COMPARE_WITH_TIMEOUT(ugv.count(), 1, 3000);
     QCOMPARE(ugv.at(0).at(0).toInt(), -3);
@@ -150,8 +230,8 @@ void TestReceiveBridge::ugvKeyArrivesNegative()
 void TestReceiveBridge::badHeaderClosesOnlyThatConnection()
 {
     QSignalSpy heartbeat(bridge, &RCommunicationBridge::signalHeartbeat);
-    QVERIFY(peer.connectTcp(4));
-    QVERIFY(peer.connectTcp(5));
+    QVERIFY(connectFrom(4));
+    QVERIFY(connectFrom(5));
     QVERIFY(peer.sendTcpBytes(QByteArray("NOT A FRAME AT ALL"), 4));
     QTRY_COMPARE_WITH_TIMEOUT(peer.tcp(4)->state(), QAbstractSocket::UnconnectedState, 3000);
     QVERIFY(peer.sendTcp(Heartbeat{1, "still here"}, 5, 5));
@@ -177,6 +257,245 @@ void TestReceiveBridge::wrongSourceIsDropped()
     s.mode = "unregistered key passes";
     peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.2"));
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 3000);
+}
+
+void TestReceiveBridge::burstsWhileTheGuiThreadIsBusy_data()
+{
+    QTest::addColumn<int>("kind");
+    received::forEach([](auto tag) {
+        using R = typename decltype(tag)::type;
+        QTest::newRow(received::Traits<R>::structName) << received::kindOf<R>();
+    });
+}
+
+template <class R> void TestReceiveBridge::burst(int count, bool expectEvery)
+{
+    const auto signal = received::Traits<R>::template signal<RCommunicationBridge>();
+    QSignalSpy spy(bridge, signal);
+    R record = filledRecord<R>();
+    // The vehicle number inside the record and the frame's key agree.
+    const int key = 21;
+    for (int n = 1; n <= count; ++n) {
+        stamp(record, n);
+        QVERIFY(peer.sendMulticast(record, key) > 0);
+        if (n % 16 == 0) QThread::usleep(500);  // within what the socket buffer holds
+    }
+    holdGuiThread(300);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0 && stampOf(recordAt<R>(spy, spy.count() - 1)) == count, 5000);
+    QTest::qWait(50);
+    if (expectEvery) {
+        QCOMPARE(spy.count(), count);
+        for (int i = 0; i < count; ++i) QCOMPARE(stampOf(recordAt<R>(spy, i)), i + 1);
+    } else {
+        QVERIFY2(spy.count() < count / 2, qPrintable(QString::number(spy.count())));
+    }
+}
+
+void TestReceiveBridge::burstsWhileTheGuiThreadIsBusy()
+{
+    QFETCH(int, kind);
+    // State-like kinds: only the newest of a burst reaches the GUI thread;
+    // text messages and echoes: each one, in order.
+    received::forEach([&](auto tag) {
+        using R = typename decltype(tag)::type;
+        if (received::kindOf<R>() != kind) return;
+        burst<R>(200, received::Traits<R>::delivery == received::Delivery::Every);
+    });
+}
+
+void TestReceiveBridge::recordingVehicleKeepsEveryState()
+{
+    const int key = filledRecord<UAVState>().uav_id;  // a state is routed by its own vehicle number
+    bridge->setEveryStateNeeded(key, true);
+    burst<UAVState>(200, true);
+    bridge->setEveryStateNeeded(key, false);
+    burst<UAVState>(200, false);
+}
+
+void TestReceiveBridge::multicastBufferHoldsAFleetBurst()
+{
+    QVERIFY2(bridge->multicastReceiveBufferSize() >= RCommunicationBridge::kMulticastReceiveBuffer,
+             qPrintable(QString::number(bridge->multicastReceiveBufferSize())));
+}
+
+void TestReceiveBridge::ownComputerAddressesForLocalVehicles()
+{
+    // Another address of this computer, as a second interface address would be.
+    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {"addr", "add", "127.0.0.5/8", "dev", "lo"}), 0);
+    QSignalSpy states(bridge, &RCommunicationBridge::signalUavState);
+    QSignalSpy rejected(bridge, &RCommunicationBridge::signalSourceRejected);
+    bridge->setExpectedSource(31, QStringLiteral("127.0.0.1"));
+    bridge->setExpectedSource(32, QStringLiteral("127.0.0.2"));
+    UAVState s = filledRecord<UAVState>();
+    s.uav_id = 31;
+    peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 31), QHostAddress(QStringLiteral("127.0.0.5")));
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+
+    // Any other registration must match exactly.
+    s.uav_id = 32;
+    for (int i = 0; i < 3; ++i)
+        peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.3")));
+    QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, 3000);
+    QCOMPARE(rejected.at(0).at(0).toInt(), 32);
+    QCOMPARE(rejected.at(0).at(1).toString(), QStringLiteral("127.0.0.2"));
+    QCOMPARE(rejected.at(0).at(2).toString(), QStringLiteral("127.0.0.3"));
+    peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.2")));
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 3000);
+    // At most one report per vehicle in 10 s, however many are dropped.
+    peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.3")));
+    QTest::qWait(1500);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(states.count(), 2);
+    bridge->clearExpectedSource(31);
+    bridge->clearExpectedSource(32);
+}
+
+void TestReceiveBridge::connectionBounds_data()
+{
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QList<bool>>("kept");
+    QTest::newRow("four from one address")
+        << QStringList{"127.0.2.1", "127.0.2.1", "127.0.2.1", "127.0.2.1", "127.0.2.1"}
+        << QList<bool>{true, true, true, true, false};
+    QTest::newRow("the setting bounds all addresses")
+        << QStringList{"127.0.3.1", "127.0.3.2", "127.0.3.3", "127.0.3.4", "127.0.3.5", "127.0.3.6", "127.0.3.7"}
+        << QList<bool>{true, true, true, true, true, true, false};
+}
+
+void TestReceiveBridge::connectionBounds()
+{
+    QFETCH(QStringList, from);
+    QFETCH(QList<bool>, kept);
+    // Earlier tests left connections open; six more may come.
+    QTRY_VERIFY(bridge->tcpConnectionCount() >= 0);
+    const int before = bridge->tcpConnectionCount();
+    bridge->setMaxTcpConnections(before + 6);
+    VehiclePeer vehicles;
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    for (int i = 0; i < from.size(); ++i) {
+        QVERIFY(vehicles.connectTcp(i, QHostAddress(from[i])));
+        QTest::qWait(100);  // accepted (or closed) in order
+    }
+    for (int i = 0; i < from.size(); ++i) {
+        QCOMPARE(!closedByStation(vehicles.tcp(i), kept[i] ? 300 : 2000), kept[i]);
+        if (kept[i]) QVERIFY(vehicles.sendTcp(TextInfo{i, 0, "kept", ""}, 40 + i, i));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), int(kept.count(true)), 3000);
+    for (int i = 0; i < from.size(); ++i) vehicles.tcp(i)->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), before, 3000);
+    bridge->setMaxTcpConnections(RCommunicationBridge::kDefaultMaxTcpConnections);
+}
+
+void TestReceiveBridge::unfinishedFrameIsClosedAfterItsDeadline()
+{
+    QSignalSpy heartbeats(bridge, &RCommunicationBridge::signalHeartbeat);
+    VehiclePeer vehicles;
+    const QByteArray frame = VehiclePeer::frame(Heartbeat{7, "slow but whole"}, 22);
+    // A frame trickled in over about a second arrives, and the connection stays.
+    QVERIFY(vehicles.connectTcp(0, QHostAddress(QStringLiteral("127.0.4.1"))));
+    const int step = frame.size() / 10 + 1;
+    for (int i = 0; i < frame.size(); i += step) {
+        QVERIFY(vehicles.sendTcpBytes(frame.mid(i, step), 0));
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+    // A frame left unfinished (a byte now and then) is closed after its 2 s.
+    QVERIFY(vehicles.connectTcp(1, QHostAddress(QStringLiteral("127.0.4.2"))));
+    QElapsedTimer t;
+    t.start();
+    int sent = 0;
+    while (vehicles.tcp(1)->state() == QAbstractSocket::ConnectedState && t.elapsed() < 6000) {
+        if (sent < frame.size() - 1) vehicles.sendTcpBytes(frame.mid(sent++, 1), 1);
+        vehicles.tcp(1)->waitForReadyRead(500);
+    }
+    QVERIFY(vehicles.tcp(1)->state() != QAbstractSocket::ConnectedState);
+    QVERIFY2(t.elapsed() >= 1900 && t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(vehicles.tcp(0)->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(heartbeats.count(), 1);
+}
+
+void TestReceiveBridge::silentPeerIsDroppedAndMayComeBack()
+{
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    VehiclePeer vehicle;
+    const QHostAddress address(QStringLiteral("127.0.5.1"));
+    QVERIFY(vehicle.connectTcp(0, address));
+    QVERIFY(vehicle.sendTcp(TextInfo{1, 0, "hello", ""}, 23, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    // A half-open link (a vehicle gone without a word) is closed after 15 s.
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(closedByStation(vehicle.tcp(0), 20000));
+    QVERIFY2(t.elapsed() >= 14000, qPrintable(QString::number(t.elapsed())));
+    // The same vehicle connects again and is heard.
+    QVERIFY(vehicle.connectTcp(0, address));
+    QVERIFY(vehicle.sendTcp(TextInfo{2, 0, "back", ""}, 23, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+    QCOMPARE(recordAt<TextInfo>(texts, 1).message, std::string("back"));
+}
+
+void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
+{
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    sockaddr_in station{};
+    station.sin_family = AF_INET;
+    station.sin_port = htons(VehiclePeer::kStationTcpPort);
+    station.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Client sockets first; then every descriptor this process may have is taken.
+    std::vector<int> clients;
+    for (int i = 0; i < 20; ++i) clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+
+    // The station takes each connection and closes it at once, rather than
+    // leaving it in the backlog and the receive thread spinning on it.
+    for (int fd : clients) QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&station), sizeof station), 0);
+    for (int fd : clients) {
+        timeval tv{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char byte;
+        QCOMPARE(::recv(fd, &byte, 1, 0), ssize_t(0));
+    }
+    // Multicast goes on meanwhile.
+    QVERIFY(peer.sendMulticast(TextInfo{5, 0, "multicast while out of descriptors", ""}, 24) > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+
+    for (int fd : filler) ::close(fd);
+    for (int fd : clients) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    VehiclePeer vehicle;
+    QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.6.1"))));
+    QVERIFY(vehicle.sendTcp(TextInfo{6, 0, "after", ""}, 24, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+}
+
+void TestReceiveBridge::badFrameLinesAreRateLimited()
+{
+    QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    // The bridge writes these lines to standard output: catch them in a file.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int savedStdout = ::dup(1);
+    ::dup2(out.handle(), 1);
+    const QByteArray garbage = VehiclePeer::frame(TextInfo{1, 0, "x", ""}, 25).left(20) + QByteArray(30, 'x');
+    for (int i = 0; i < 500; ++i) peer.sendMulticastBytes(garbage);
+    peer.sendMulticast(TextInfo{1, 0, "marks the end", ""}, 25);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    QTest::qWait(1100);
+    peer.sendMulticastBytes(garbage);
+    QTest::qWait(200);
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(savedStdout, 1);
+    ::close(savedStdout);
+    out.seek(0);
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n').filter(QStringLiteral("协议不一致导致转换失败"));
+    // A burst of three from this sender, then one a second with the count of the rest.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(), QStringLiteral("协议不一致导致转换失败 (497 more not shown)"));
 }
 
 QTEST_GUILESS_MAIN(TestReceiveBridge)

@@ -28,13 +28,17 @@ private slots:
 
     void linesAreCappedAtOneHundred()
     {
-        for (int i = 1; i <= 101; ++i)
-            send(3, TextInfo{1700000000, 0, "m" + std::to_string(i), ""});
+        send(3, TextInfo{1700000000, 0, "first", ""});
         auto *list = widget<QListWidget>("text_info_list");
-        QCOMPARE(list->count(), 100);
         // Without a hub no sender is registered, and the line says so.
-        QCOMPARE(list->item(0)->text(), QStringLiteral("  [Node3(未注册) INFO ") + timeText(1700000000) + QStringLiteral("] m2"));
-        QVERIFY(list->item(99)->text().endsWith(QStringLiteral("] m101")));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("  [Node3(未注册) INFO ") + timeText(1700000000) + QStringLiteral("] first"));
+        // The station's own lines are never folded: 100 of them push the first line out.
+        for (int i = 1; i <= 100; ++i)
+            QVERIFY(QMetaObject::invokeMethod(window, "showFileError", Q_ARG(QString, QStringLiteral("/f%1").arg(i)),
+                                              Q_ARG(QString, QStringLiteral("full"))));
+        QCOMPARE(list->count(), 100);
+        QVERIFY(list->item(0)->text().contains(QStringLiteral("/f1（full）")));
+        QVERIFY(list->item(99)->text().contains(QStringLiteral("/f100（full）")));
         widget<QAbstractButton>("clear_textinfo_btn")->click();
         QCOMPARE(list->count(), 0);
     }
@@ -73,14 +77,24 @@ private slots:
         QCOMPARE(window->findChildren<Toast *>().size(), 1);
     }
 
-    void floodThinsOutToasts()
+    void floodIsFoldedWithItsCount()
     {
+        auto *list = widget<QListWidget>("text_info_list");
         for (int i = 0; i < 50; ++i)
-            send(1, TextInfo{1700000000, 2, "flood", ""});
-        QCOMPARE(widget<QListWidget>("text_info_list")->count(), 50);
-        const int toasts = window->findChildren<Toast *>().size();
-        QVERIFY(toasts >= 1);
-        QVERIFY2(toasts <= 3, qPrintable(QString::number(toasts)));
+            send(1, TextInfo{1700000000, 2, "flood " + std::to_string(i), ""});
+        for (int i = 0; i < 5; ++i)
+            send(9, TextInfo{1700000000, 0, "other unregistered sender", ""});
+        // Unregistered senders share one small budget; one toast at a time.
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(window->findChildren<Toast *>().size(), 1);
+        QVERIFY(list->item(2)->text().endsWith(QStringLiteral("] flood 2")));
+        // Once a second, one line says how much was held back.
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 4, 3000);
+        const QString report = list->item(3)->text();
+        QVERIFY2(report.startsWith(QStringLiteral("  [Station WARN ")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Node9(未注册)等未注册发送方 52 条")), qPrintable(report));
+        // Folded ERROR messages still mark the feedback page.
+        QCOMPARE(widget<QAbstractButton>("btnData")->styleSheet(), QStringLiteral("color:yellow;"));
     }
 
     void swarmEchoOnlyOnceSwarmIsSetUp()

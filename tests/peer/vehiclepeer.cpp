@@ -21,6 +21,14 @@ qint64 VehiclePeer::sendMulticastBytes(const QByteArray &bytes)
     return udp_.writeDatagram(bytes, QHostAddress(QStringLiteral("224.0.0.88")), kStationMulticastPort);
 }
 
+qint64 VehiclePeer::sendMulticastBytesFrom(const QByteArray &bytes, const QHostAddress &from)
+{
+    QUdpSocket other;
+    other.bind(from, 0);
+    other.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    return other.writeDatagram(bytes, QHostAddress(QStringLiteral("224.0.0.88")), kStationMulticastPort);
+}
+
 qint64 VehiclePeer::sendUnicastBytes(const QByteArray &bytes, const QHostAddress &from)
 {
     if (from == QHostAddress(QHostAddress::LocalHost))

@@ -57,6 +57,8 @@ public:
     // Unicast datagram to 127.0.0.1:55555.
     qint64 sendUnicastBytes(const QByteArray &bytes, const QHostAddress &from = QHostAddress::LocalHost);
     template <class R> qint64 sendMulticast(const R &r, int key) { return sendMulticastBytes(frame(r, key)); }
+    // To the group from a socket bound to from (an address of this computer).
+    qint64 sendMulticastBytesFrom(const QByteArray &bytes, const QHostAddress &from);
 
     // TCP to the station's port, from a fresh connection index.
     bool connectTcp(int index = 0, const QHostAddress &local = QHostAddress::Any);
