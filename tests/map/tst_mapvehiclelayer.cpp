@@ -98,9 +98,15 @@ void TstMapVehicleLayer::refreshAndCentre()
 {
     VehicleLayer layer;
     QVERIFY(layer.centreScript().isEmpty());
-    layer.addRobotMarker({2, 1}, {"UAV2", "UAV1"});
-    layer.updateRobotPosition(QStringLiteral("UAV1"), 116.404, 39.915, 0);
+    layer.addRobotMarker({2, 1, -3}, {"UAV2", "UAV1", "UGV3"});
+    // Registered vehicles without a fix: the view stays where it is.
+    layer.updateRobotPosition(QStringLiteral("UGV3"), 0, 0, 0);
+    QVERIFY(layer.centreScript().isEmpty());
+    // The first vehicle by name has no fix: the first that has one is taken.
+    layer.updateRobotPosition(QStringLiteral("UAV2"), 116.404, 39.915, 0);
     QCOMPARE(layer.centreScript(), QStringLiteral("moveMapCenter(\"116.4166272,39.9226996\")"));
+    layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 0);
+    QVERIFY(layer.centreScript().startsWith(QLatin1String("moveMapCenter(\"116.51")));
     QCOMPARE(layer.refresh(), QStringLiteral("deleteMarker(\"\")"));
     QVERIFY(layer.robotPoints().isEmpty());
     QVERIFY(layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 0).isEmpty());
