@@ -125,6 +125,7 @@ void frmMapBaiDu::initTable()
         minTiles << QPoint(0, 0);
         maxTiles << QPoint(0, 0);
         tileCounts << 0;
+        rowFailures << 0;
     }
 }
 
@@ -267,6 +268,7 @@ void frmMapBaiDu::getCount(const QString &txtPointLeftBottom, const QString &txt
         // A progress bar counts in int; a row beyond that cannot be downloaded (see downBtnClicked).
         progressBars.at(row)->setRange(0, int(qMin<qint64>(span.count, INT_MAX)));
         progressBars.at(row)->setValue(0);
+        showRowFailures(row, 0);
         tileCountLabels.at(row)->setText(QString::number(span.count));
         minTiles[row] = span.min;
         maxTiles[row] = span.max;
@@ -375,10 +377,12 @@ void frmMapBaiDu::downBtnClicked()
     timer.start();
     retryCount = 0;
     failedUrls.clear();
+    firstFailure.clear();
     ui->btnDown->setEnabled(false);
     int lastRow = 0;
     for (int row = 0; row < progressBars.size(); ++row) {
         progressBars.at(row)->setValue(0);
+        showRowFailures(row, 0);
         if (zoomCheckBoxes.at(row)->isChecked())
             lastRow = row;
     }
@@ -395,12 +399,34 @@ void frmMapBaiDu::downBtnClicked()
     ui->txtTip->setText(elapsedText(timer.elapsed()));
     ui->btnDown->setEnabled(true);
 
-    QProgressBar *last = progressBars.at(lastRow);
-    if (last->value() == last->maximum()) {
-        showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(failedUrls.size()));
-        if (!failedUrls.isEmpty())
-            qDebug() << timeStamp() << "下载失败图片" << failedUrls;
+    if (mapDownload->isAbandoned())
+        return;
+    // Success is announced only when every tile came; failures are reported
+    // also after a stop, with the first reason, while their rows show them.
+    if (!failedUrls.isEmpty()) {
+        qDebug() << timeStamp() << "下载失败图片" << failedUrls;
+        showErrorBox(tr("瓦片下载结束，%1 张下载失败，首个原因：%2").arg(failedUrls.size()).arg(firstFailure));
+        return;
     }
+    QProgressBar *last = progressBars.at(lastRow);
+    if (last->value() == last->maximum())
+        showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(0));
+}
+
+void frmMapBaiDu::showRowFailures(int row, int failures)
+{
+    QProgressBar *bar = progressBars.at(row);
+    rowFailures[row] = failures;
+    if (failures == 0) {
+        bar->setFormat(QStringLiteral("%p%"));
+        bar->setToolTip(QString());
+        bar->setStyleSheet(QString());
+        return;
+    }
+    bar->setFormat(tr("失败 %1").arg(failures));
+    bar->setToolTip(tr("%1 张瓦片下载失败：%2").arg(failures).arg(firstFailure));
+    bar->setStyleSheet(QStringLiteral("QProgressBar{border:1px solid #E80E0E;border-radius:2px;text-align:center;}"
+                                      "QProgressBar::chunk{background:rgba(232,14,14,150);}"));
 }
 
 void frmMapBaiDu::stopBtnClicked()
@@ -424,6 +450,9 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         }
         if (!failedUrls.contains(url))
             failedUrls << url;
+        if (firstFailure.isEmpty())
+            firstFailure = mapDownload->lastFailure();
+        showRowFailures(zoom - kFirstTileZoom, rowFailures.at(zoom - kFirstTileZoom) + 1);
     } else if (failedUrls.removeAll(url) > 0) {
         qDebug() << timeStamp() << "重新下载成功" << url << dirName << fileName << useTime;
     }

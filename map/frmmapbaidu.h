@@ -66,6 +66,8 @@ private:
     void initConnect();
     void initTable();
     void regionBoundsTimedOut(const QString &region);
+    // A row's tiles that failed for good in this run, shown on its bar.
+    void showRowFailures(int row, int failures);
 
     frmMapBaiDuForm *ui;
     WebView *webView = nullptr;
@@ -79,6 +81,9 @@ private:
     QList<QPoint> minTiles;
     QList<QPoint> maxTiles;
     QList<qint64> tileCounts;
+    QList<int> rowFailures;
+    // Why the run's first tile failed for good.
+    QString firstFailure;
     bool areaCounted = false;
     QString rectLeftBottom;
     QString rectRightTop;

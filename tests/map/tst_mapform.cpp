@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -40,6 +41,8 @@ private slots:
     void drawnMarkerFillsCommandPoint();
     void drawnRectangleReachesTilePanel();
     void tilePanelDownloadsWithRetries();
+    void downloadOutcomes_data();
+    void downloadOutcomes();
     void stopDuringRun();
     void regionArea();
     void quittingDuringDownloadLeavesNoPartialTile();
@@ -325,7 +328,7 @@ void TstMapForm::tilePanelDownloadsWithRetries()
     logLines.clear();
     child<QPushButton>("btnDown")->click();
 
-    QCOMPARE(boxes(), QStringList({QStringLiteral("恭喜你全部下载完成,下载失败共 2 张!")}));
+    QCOMPARE(boxes(), QStringList({QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")}));
     auto *table = child<QTableWidget>("tableWidget");
     for (int row : {8, 9}) {
         auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
@@ -353,6 +356,60 @@ void TstMapForm::tilePanelDownloadsWithRetries()
     }
     expected.sort();
     QCOMPARE(storedTiles(folder), expected);
+}
+
+void TstMapForm::downloadOutcomes_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QList<int>>("zooms");
+    QTest::addColumn<QString>("message");
+    // Text of the bar of zoom 12 and of zoom 13 at the end of the run.
+    QTest::addColumn<QStringList>("bars");
+    QTest::newRow("404 for a column") << "tiles" << QList<int>{12, 13}
+                                      << QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")
+                                      << QStringList{QStringLiteral("失败 2"), QStringLiteral("100%")};
+    QTest::newRow("server refuses") << "refusing" << QList<int>{12, 13}
+                                    << QStringLiteral("瓦片下载结束，10 张下载失败，首个原因：连接被拒绝")
+                                    << QStringList{QStringLiteral("失败 4"), QStringLiteral("失败 6")};
+    QTest::newRow("every tile came") << "tiles" << QList<int>{13}
+                                     << QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!")
+                                     << QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
+}
+
+// The end of a run tells the truth: how many tiles failed and why, on the
+// bars of the levels that lost tiles, and success only when none failed.
+void TstMapForm::downloadOutcomes()
+{
+    QFETCH(QString, server);
+    QFETCH(QList<int>, zooms);
+    QFETCH(QString, message);
+    QFETCH(QStringList, bars);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 refusingPort = closed.serverPort();
+    closed.close();
+    setTileServerOverride(server == QLatin1String("refusing") ? QStringLiteral("http://127.0.0.1:%1").arg(refusingPort)
+                                                              : this->server.baseUrl());
+    setRectangleArea();
+    child<QLineEdit>("txtPath")->setText(home.path() + QStringLiteral("/outcome-") + QString::fromUtf8(QTest::currentDataTag()));
+    tick(zooms);
+    recorder->boxes.clear();
+    child<QPushButton>("btnDown")->click();
+    setTileServerOverride(this->server.baseUrl());
+
+    QCOMPARE(boxes(), QStringList{message});
+    auto *table = child<QTableWidget>("tableWidget");
+    QStringList texts;
+    for (int row : {8, 9})
+        texts << qobject_cast<QProgressBar *>(table->cellWidget(row, 2))->text();
+    QCOMPARE(texts, bars);
+    // A failed level says why on its bar.
+    for (int row : {8, 9}) {
+        auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
+        QCOMPARE(bar->toolTip().isEmpty(), !bar->text().startsWith(QStringLiteral("失败")));
+        if (!bar->toolTip().isEmpty())
+            QVERIFY2(bar->toolTip().endsWith(message.section(QStringLiteral("首个原因："), 1)), qPrintable(bar->toolTip()));
+    }
 }
 
 void TstMapForm::stopDuringRun()
