@@ -6,6 +6,7 @@
 #include "mapcoordinates.h"
 #include "mapdownload.h"
 #include "mappagemessage.h"
+#include "pageimages.h"
 #include "mapserviceconfig.h"
 #include "tilespan.h"
 #include "webview.h"
@@ -17,8 +18,12 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -137,6 +142,7 @@ void frmMapBaiDu::retranslate()
 void frmMapBaiDu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    matchBackdrop();
     if (!pageRequested) {
         pageRequested = true;
         QMetaObject::invokeMethod(this, "mapDevice", Qt::QueuedConnection);
@@ -147,6 +153,31 @@ void frmMapBaiDu::showEvent(QShowEvent *event)
 void frmMapBaiDu::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+}
+
+void frmMapBaiDu::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new look re-polishes every widget; the enclosing ones may come after
+    // this form, so the colour is read once they all have theirs.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, [this]() { matchBackdrop(); });
+}
+
+// Where the page paints nothing (the rounded corners of the map, the moment
+// before it loads) the web view shows its own background colour: that of the
+// panel the map stands on in the current look, not a dark patch. A
+// transparent background is no way out: the engine then stacks the view
+// above every widget, the tab bar and the message badge among them.
+void frmMapBaiDu::matchBackdrop()
+{
+    for (const QWidget *w = ui->widget; w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_StyledBackground) || w->autoFillBackground()) {
+            webView->setBgColor(w->palette().color(w->backgroundRole()));
+            return;
+        }
+    }
+    webView->setBgColor(palette().color(QPalette::Window));
 }
 
 void frmMapBaiDu::runJs(const QString &js)
@@ -163,7 +194,11 @@ void frmMapBaiDu::mapDevice()
 void frmMapBaiDu::loadMap(int type)
 {
     Q_UNUSED(type)
-    const QString path = QStringLiteral("%1/map_web.html").arg(MapServiceConfig::dataFolder() + QStringLiteral("/config"));
+    const QString pageFolder = MapServiceConfig::dataFolder() + QStringLiteral("/config");
+    const QString path = QStringLiteral("%1/map_web.html").arg(pageFolder);
+    // The vehicle marker the page names beside itself ships with the station.
+    for (const QString &file : installPageImages(pageFolder))
+        qWarning() << "frmMapBaiDu: cannot install the map picture" << file;
     qDebug() << "url:" << QStringLiteral("file:///") + path;
     mapBaiDu->setShowTrafficControl(false);
     mapBaiDu->setShowMapTypeControl(true);
@@ -172,7 +207,8 @@ void frmMapBaiDu::loadMap(int type)
     mapBaiDu->setShowScaleControl(true);
     mapBaiDu->setMapZoom(19);
     mapBaiDu->setMapCenterPoint(QStringLiteral("103.86750856196782,30.787346433721805"));
-    mapBaiDu->setMapLocal(ui->cboxMap->currentIndex() == 1);
+    const bool offline = ui->cboxMap->currentIndex() == 1;
+    mapBaiDu->setMapLocal(offline);
     const int mapType = ui->cboxType->currentIndex();
     mapBaiDu->setMapType(uchar(mapType));
     if (mapType == 3)
@@ -180,6 +216,23 @@ void frmMapBaiDu::loadMap(int type)
     mapBaiDu->setSaveFile(false);
     mapBaiDu->setFileName(path);
     const QString html = mapBaiDu->newMap();
+
+    // Online, each tile layer loads from the map service's tile servers (or
+    // the tile server of the settings, read anew for every page) and falls
+    // back to the stored tile; offline it shows the store alone and the page
+    // reaches no server at all.
+    QJsonObject sources;
+    QStringList servers;
+    if (!offline) {
+        for (int layer = 0; layer < 3; ++layer) {
+            const QStringList templates = mapDownload->tileUrlTemplates(0, layer);
+            sources.insert(tileDirs[layer].section(QLatin1Char('/'), -1), QJsonArray::fromStringList(templates));
+            servers += templates;
+        }
+    }
+    webView->setReachableServers(servers);
+    webView->setStartupScript(QStringLiteral("window.STATION_TILE_SOURCES = %1;")
+                                  .arg(QString::fromUtf8(QJsonDocument(sources).toJson(QJsonDocument::Compact))));
     qDebug() << "baseUrl:" << path;
     webView->load(QString(), html, path);
 }
@@ -291,15 +344,19 @@ void frmMapBaiDu::onLoadBtnClicked()
         pendingRegion = region;
         regionLeftBottom.clear();
         regionRightTop.clear();
-        QString script = QStringLiteral("addBoundary(%1, true, false);").arg(jsString(region));
-        // The offline page draws the outline of the data folder's city script
-        // at once and reports nothing: report the drawn outline here.
+        // Online the page's boundary service answers with the region's own
+        // outline and reports it. Offline the page draws whatever outline it
+        // holds and reports nothing: the region's outline is loaded first,
+        // and the drawn outline reported here.
         if (ui->cboxMap->currentIndex() == 1)
-            script += QStringLiteral("(function(){var paths = map.getOverlays().filter(function(o){"
-                                     "return o instanceof BMap.Polygon;}).map(function(o){"
-                                     "return getPathPoints(o.getPath()).join(';');});"
-                                     "if (paths.length) receiveData('boundary', paths.join('|'));})();");
-        runJs(script);
+            runJs(QStringLiteral("BMap._internal.loadOutline(%1, function(outline){if (!outline) return;"
+                                 "addBoundary(%1, true, false);"
+                                 "var paths = map.getOverlays().filter(function(o){return o instanceof BMap.Polygon;})"
+                                 ".map(function(o){return getPathPoints(o.getPath()).join(';');});"
+                                 "if (paths.length) receiveData('boundary', paths.join('|'));});")
+                      .arg(jsString(region)));
+        else
+            runJs(QStringLiteral("addBoundary(%1, true, false);").arg(jsString(region)));
         QTimer::singleShot(1000, this, [this, region]() { regionBoundsTimedOut(region); });
     } else if (rectLeftBottom != QLatin1String("0,0") || rectRightTop != QLatin1String("0,0")) {
         getCount(rectLeftBottom, rectRightTop);

@@ -61,6 +61,7 @@ private slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initConnect();
@@ -68,6 +69,7 @@ private:
     void regionBoundsTimedOut(const QString &region);
     // A row's tiles that failed for good in this run, shown on its bar.
     void showRowFailures(int row, int failures);
+    void matchBackdrop();
 
     frmMapBaiDuForm *ui;
     WebView *webView = nullptr;
