@@ -67,6 +67,8 @@ private slots:
     void everyPictureOfThePageLoads();
     void badgeCoversNoTitle_data();
     void badgeCoversNoTitle();
+    void mapCornersTakeThePanelColour_data();
+    void mapCornersTakeThePanelColour();
 
 private:
     QVariant eval(const QString &script) { return runScript(engine->page(), script); }
@@ -275,6 +277,33 @@ void TstMapWindow::badgeCoversNoTitle()
         QCOMPARE(names.size(), 2);
         for (QLabel *name : names)
             QVERIFY2(!badgeRect.intersects(inWindow(name, name->rect())), qPrintable(name->text()));
+    }
+}
+
+void TstMapWindow::mapCornersTakeThePanelColour_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<QColor>("panel");
+    QTest::newRow("dark") << "radioButton_dark_style" << QColor(0x28, 0x28, 0x28);
+    QTest::newRow("light") << "radioButton_light_style" << QColor(0xF3, 0xF3, 0xF3);
+}
+
+// The map's rounded corners show the panel it stands on, not a dark patch.
+void TstMapWindow::mapCornersTakeThePanelColour()
+{
+    QFETCH(QString, look);
+    QFETCH(QColor, panel);
+    showLook(look);
+    station->button("tbtnMain2")->click();
+    QTest::qWait(800);
+    const QImage shot = station->window.screen()->grabWindow(station->window.winId()).toImage();
+    const QList<QPoint> corners = {QPoint(1, engine->height() - 2), QPoint(engine->width() - 2, engine->height() - 2),
+                                   QPoint(engine->width() - 2, 1)};
+    for (const QPoint &corner : corners) {
+        const QColor seen = shot.pixelColor(engine->mapTo(&station->window, corner));
+        QVERIFY2(qAbs(seen.red() - panel.red()) < 8 && qAbs(seen.green() - panel.green()) < 8
+                     && qAbs(seen.blue() - panel.blue()) < 8,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(corner.x()).arg(corner.y())));
     }
 }
 
