@@ -1,9 +1,11 @@
 /*
- * Offline web-map API layer of the ground station's map page. It offers the
+ * Web-map API layer of the ground station's map page. It offers the
  * constructors, methods, events and constants that the generated page uses,
- * on top of Leaflet, and shows tiles of the offline tile store (tiles,
- * tiles_hybrid, tiles_self beside the page) in the map service's own Mercator
- * projection and tile numbering. Services that need a server answer with no
+ * on top of Leaflet, and shows the map service's tiles in its own Mercator
+ * projection and tile numbering: online from the tile servers the station
+ * names, with the offline tile store (tiles, tiles_hybrid, tiles_self beside
+ * the page) as fallback, offline from the store alone. Region outlines are the
+ * station's own files; other services that need a server answer with no
  * result and a notice on the page.
  */
 (function (global) {
