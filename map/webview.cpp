@@ -1,6 +1,7 @@
 #include "webview.h"
 
 #include "pageimages.h"
+#include "pagerequestpolicy.h"
 #include "webjsdata.h"
 
 #include <QDebug>
@@ -22,15 +23,12 @@ const char kStartupScriptName[] = "stationStartup";
 
 } // namespace
 
-// Holds the page to its request policy; runs on the GUI thread (a page's filter).
+// Holds the page to its request policy; runs on the GUI thread (a page's
+// filter). A child of the page, so it lives exactly as long as the page.
 class PageRequestFilter : public QWebEngineUrlRequestInterceptor
 {
 public:
-    PageRequestFilter(const PageRequestPolicy &policy, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , policy(policy)
-    {
-    }
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
@@ -40,8 +38,7 @@ public:
         info.block(true);
     }
 
-private:
-    const PageRequestPolicy &policy;
+    PageRequestPolicy policy;
 };
 
 WebView::WebView(QWidget *parent)
@@ -65,7 +62,7 @@ WebView::WebView(QWidget *parent)
     connect(jsData, &WebJsData::receiveDataFromJs, this, &WebView::receiveDataFromJs);
 
     engineView = new QWebEngineView(parent);
-    requestFilter = new PageRequestFilter(requestPolicy, this);
+    requestFilter = new PageRequestFilter(engineView->page());
     engineView->page()->setUrlRequestInterceptor(requestFilter);
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("objName"), jsData);
@@ -122,7 +119,8 @@ void WebView::runJs(const QString &js)
 
 void WebView::setReachableServers(const QStringList &addresses)
 {
-    requestPolicy.setRemoteServers(addresses);
+    if (requestFilter)
+        requestFilter->policy.setRemoteServers(addresses);
 }
 
 void WebView::setStartupScript(const QString &script)

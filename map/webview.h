@@ -1,9 +1,8 @@
 #pragma once
 
-#include "pagerequestpolicy.h"
-
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -42,6 +41,6 @@ public slots:
 private:
     WebJsData *jsData;
     QWebEngineView *engineView;
-    PageRequestPolicy requestPolicy;
-    PageRequestFilter *requestFilter;
+    // Lives with the page, which its parent widget may destroy first.
+    QPointer<PageRequestFilter> requestFilter;
 };
