@@ -171,6 +171,8 @@ void frmMapBaiDu::changeEvent(QEvent *event)
 // above every widget, the tab bar and the message badge among them.
 void frmMapBaiDu::matchBackdrop()
 {
+    if (!webView)
+        return;
     for (const QWidget *w = ui->widget; w; w = w->parentWidget()) {
         if (w->testAttribute(Qt::WA_StyledBackground) || w->autoFillBackground()) {
             webView->setBgColor(w->palette().color(w->backgroundRole()));
