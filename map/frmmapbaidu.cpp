@@ -6,6 +6,7 @@
 #include "mapcoordinates.h"
 #include "mapdownload.h"
 #include "mappagemessage.h"
+#include "pageimages.h"
 #include "mapserviceconfig.h"
 #include "tilespan.h"
 #include "webview.h"
@@ -17,8 +18,12 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -125,6 +130,7 @@ void frmMapBaiDu::initTable()
         minTiles << QPoint(0, 0);
         maxTiles << QPoint(0, 0);
         tileCounts << 0;
+        rowFailures << 0;
     }
 }
 
@@ -136,6 +142,7 @@ void frmMapBaiDu::retranslate()
 void frmMapBaiDu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    matchBackdrop();
     if (!pageRequested) {
         pageRequested = true;
         QMetaObject::invokeMethod(this, "mapDevice", Qt::QueuedConnection);
@@ -146,6 +153,33 @@ void frmMapBaiDu::showEvent(QShowEvent *event)
 void frmMapBaiDu::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+}
+
+void frmMapBaiDu::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new look re-polishes every widget; the enclosing ones may come after
+    // this form, so the colour is read once they all have theirs.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, [this]() { matchBackdrop(); });
+}
+
+// Where the page paints nothing (the rounded corners of the map, the moment
+// before it loads) the web view shows its own background colour: that of the
+// panel the map stands on in the current look, not a dark patch. A
+// transparent background is no way out: the engine then stacks the view
+// above every widget, the tab bar and the message badge among them.
+void frmMapBaiDu::matchBackdrop()
+{
+    if (!webView)
+        return;
+    for (const QWidget *w = ui->widget; w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_StyledBackground) || w->autoFillBackground()) {
+            webView->setBgColor(w->palette().color(w->backgroundRole()));
+            return;
+        }
+    }
+    webView->setBgColor(palette().color(QPalette::Window));
 }
 
 void frmMapBaiDu::runJs(const QString &js)
@@ -162,7 +196,11 @@ void frmMapBaiDu::mapDevice()
 void frmMapBaiDu::loadMap(int type)
 {
     Q_UNUSED(type)
-    const QString path = QStringLiteral("%1/map_web.html").arg(MapServiceConfig::dataFolder() + QStringLiteral("/config"));
+    const QString pageFolder = MapServiceConfig::dataFolder() + QStringLiteral("/config");
+    const QString path = QStringLiteral("%1/map_web.html").arg(pageFolder);
+    // The vehicle marker the page names beside itself ships with the station.
+    for (const QString &file : installPageImages(pageFolder))
+        qWarning() << "frmMapBaiDu: cannot install the map picture" << file;
     qDebug() << "url:" << QStringLiteral("file:///") + path;
     mapBaiDu->setShowTrafficControl(false);
     mapBaiDu->setShowMapTypeControl(true);
@@ -171,7 +209,8 @@ void frmMapBaiDu::loadMap(int type)
     mapBaiDu->setShowScaleControl(true);
     mapBaiDu->setMapZoom(19);
     mapBaiDu->setMapCenterPoint(QStringLiteral("103.86750856196782,30.787346433721805"));
-    mapBaiDu->setMapLocal(ui->cboxMap->currentIndex() == 1);
+    const bool offline = ui->cboxMap->currentIndex() == 1;
+    mapBaiDu->setMapLocal(offline);
     const int mapType = ui->cboxType->currentIndex();
     mapBaiDu->setMapType(uchar(mapType));
     if (mapType == 3)
@@ -179,6 +218,23 @@ void frmMapBaiDu::loadMap(int type)
     mapBaiDu->setSaveFile(false);
     mapBaiDu->setFileName(path);
     const QString html = mapBaiDu->newMap();
+
+    // Online, each tile layer loads from the map service's tile servers (or
+    // the tile server of the settings, read anew for every page) and falls
+    // back to the stored tile; offline it shows the store alone and the page
+    // reaches no server at all.
+    QJsonObject sources;
+    QStringList servers;
+    if (!offline) {
+        for (int layer = 0; layer < 3; ++layer) {
+            const QStringList templates = mapDownload->tileUrlTemplates(0, layer);
+            sources.insert(tileDirs[layer].section(QLatin1Char('/'), -1), QJsonArray::fromStringList(templates));
+            servers += templates;
+        }
+    }
+    webView->setReachableServers(servers);
+    webView->setStartupScript(QStringLiteral("window.STATION_TILE_SOURCES = %1;")
+                                  .arg(QString::fromUtf8(QJsonDocument(sources).toJson(QJsonDocument::Compact))));
     qDebug() << "baseUrl:" << path;
     webView->load(QString(), html, path);
 }
@@ -267,6 +323,7 @@ void frmMapBaiDu::getCount(const QString &txtPointLeftBottom, const QString &txt
         // A progress bar counts in int; a row beyond that cannot be downloaded (see downBtnClicked).
         progressBars.at(row)->setRange(0, int(qMin<qint64>(span.count, INT_MAX)));
         progressBars.at(row)->setValue(0);
+        showRowFailures(row, 0);
         tileCountLabels.at(row)->setText(QString::number(span.count));
         minTiles[row] = span.min;
         maxTiles[row] = span.max;
@@ -289,15 +346,19 @@ void frmMapBaiDu::onLoadBtnClicked()
         pendingRegion = region;
         regionLeftBottom.clear();
         regionRightTop.clear();
-        QString script = QStringLiteral("addBoundary(%1, true, false);").arg(jsString(region));
-        // The offline page draws the outline of the data folder's city script
-        // at once and reports nothing: report the drawn outline here.
+        // Online the page's boundary service answers with the region's own
+        // outline and reports it. Offline the page draws whatever outline it
+        // holds and reports nothing: the region's outline is loaded first,
+        // and the drawn outline reported here.
         if (ui->cboxMap->currentIndex() == 1)
-            script += QStringLiteral("(function(){var paths = map.getOverlays().filter(function(o){"
-                                     "return o instanceof BMap.Polygon;}).map(function(o){"
-                                     "return getPathPoints(o.getPath()).join(';');});"
-                                     "if (paths.length) receiveData('boundary', paths.join('|'));})();");
-        runJs(script);
+            runJs(QStringLiteral("BMap._internal.loadOutline(%1, function(outline){if (!outline) return;"
+                                 "addBoundary(%1, true, false);"
+                                 "var paths = map.getOverlays().filter(function(o){return o instanceof BMap.Polygon;})"
+                                 ".map(function(o){return getPathPoints(o.getPath()).join(';');});"
+                                 "if (paths.length) receiveData('boundary', paths.join('|'));});")
+                      .arg(jsString(region)));
+        else
+            runJs(QStringLiteral("addBoundary(%1, true, false);").arg(jsString(region)));
         QTimer::singleShot(1000, this, [this, region]() { regionBoundsTimedOut(region); });
     } else if (rectLeftBottom != QLatin1String("0,0") || rectRightTop != QLatin1String("0,0")) {
         getCount(rectLeftBottom, rectRightTop);
@@ -375,10 +436,12 @@ void frmMapBaiDu::downBtnClicked()
     timer.start();
     retryCount = 0;
     failedUrls.clear();
+    firstFailure.clear();
     ui->btnDown->setEnabled(false);
     int lastRow = 0;
     for (int row = 0; row < progressBars.size(); ++row) {
         progressBars.at(row)->setValue(0);
+        showRowFailures(row, 0);
         if (zoomCheckBoxes.at(row)->isChecked())
             lastRow = row;
     }
@@ -395,12 +458,34 @@ void frmMapBaiDu::downBtnClicked()
     ui->txtTip->setText(elapsedText(timer.elapsed()));
     ui->btnDown->setEnabled(true);
 
-    QProgressBar *last = progressBars.at(lastRow);
-    if (last->value() == last->maximum()) {
-        showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(failedUrls.size()));
-        if (!failedUrls.isEmpty())
-            qDebug() << timeStamp() << "下载失败图片" << failedUrls;
+    if (mapDownload->isAbandoned())
+        return;
+    // Success is announced only when every tile came; failures are reported
+    // also after a stop, with the first reason, while their rows show them.
+    if (!failedUrls.isEmpty()) {
+        qDebug() << timeStamp() << "下载失败图片" << failedUrls;
+        showErrorBox(tr("瓦片下载结束，%1 张下载失败，首个原因：%2").arg(failedUrls.size()).arg(firstFailure));
+        return;
     }
+    QProgressBar *last = progressBars.at(lastRow);
+    if (last->value() == last->maximum())
+        showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(0));
+}
+
+void frmMapBaiDu::showRowFailures(int row, int failures)
+{
+    QProgressBar *bar = progressBars.at(row);
+    rowFailures[row] = failures;
+    if (failures == 0) {
+        bar->setFormat(QStringLiteral("%p%"));
+        bar->setToolTip(QString());
+        bar->setStyleSheet(QString());
+        return;
+    }
+    bar->setFormat(tr("失败 %1").arg(failures));
+    bar->setToolTip(tr("%1 张瓦片下载失败：%2").arg(failures).arg(firstFailure));
+    bar->setStyleSheet(QStringLiteral("QProgressBar{border:1px solid #E80E0E;border-radius:2px;text-align:center;}"
+                                      "QProgressBar::chunk{background:rgba(232,14,14,150);}"));
 }
 
 void frmMapBaiDu::stopBtnClicked()
@@ -424,6 +509,9 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         }
         if (!failedUrls.contains(url))
             failedUrls << url;
+        if (firstFailure.isEmpty())
+            firstFailure = mapDownload->lastFailure();
+        showRowFailures(zoom - kFirstTileZoom, rowFailures.at(zoom - kFirstTileZoom) + 1);
     } else if (failedUrls.removeAll(url) > 0) {
         qDebug() << timeStamp() << "重新下载成功" << url << dirName << fileName << useTime;
     }

@@ -61,11 +61,15 @@ private slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initConnect();
     void initTable();
     void regionBoundsTimedOut(const QString &region);
+    // A row's tiles that failed for good in this run, shown on its bar.
+    void showRowFailures(int row, int failures);
+    void matchBackdrop();
 
     frmMapBaiDuForm *ui;
     WebView *webView = nullptr;
@@ -79,6 +83,9 @@ private:
     QList<QPoint> minTiles;
     QList<QPoint> maxTiles;
     QList<qint64> tileCounts;
+    QList<int> rowFailures;
+    // Why the run's first tile failed for good.
+    QString firstFailure;
     bool areaCounted = false;
     QString rectLeftBottom;
     QString rectRightTop;

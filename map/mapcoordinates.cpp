@@ -12,6 +12,10 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kAxis = 6378245.0;
 constexpr double kEe = 0.006693421622965943;
 constexpr double kXPi = 52.35987755982988;
+// The offsets change by a few thousandths of a degree per degree moved, so
+// each correction of the inverse gains more than two digits.
+constexpr int kInverseIterations = 20;
+constexpr double kInverseTolerance = 1e-11;
 
 // Offsets of the GCJ-02 shift evaluated at (lng, lat), in degrees.
 QPointF gcjOffset(double lng, double lat)
@@ -65,14 +69,23 @@ QPointF wgs84ToBd09(const QPointF &wgs)
 
 QPointF bd09ToWgs84(const QPointF &bd)
 {
+    // The one-step inverse (the GCJ-02 offsets taken at the GCJ-02 point) is
+    // off by up to a few metres; a picked point becomes a flight target, so
+    // the forward conversion is inverted by correcting the guess until the
+    // round trip lands on the picked point.
     const double x = bd.x() - 0.0065;
     const double y = bd.y() - 0.006;
     const double z = std::sqrt(x * x + y * y) - 0.00002 * std::sin(y * kXPi);
     const double theta = std::atan2(y, x) - 0.000003 * std::cos(x * kXPi);
-    const double gLng = z * std::cos(theta);
-    const double gLat = z * std::sin(theta);
-    const QPointF d = gcjOffset(gLng, gLat);
-    return QPointF(gLng * 2 - (gLng + d.x()), gLat * 2 - (gLat + d.y()));
+    const QPointF gcj(z * std::cos(theta), z * std::sin(theta));
+    QPointF wgs = gcj - gcjOffset(gcj.x(), gcj.y());
+    for (int i = 0; i < kInverseIterations; ++i) {
+        const QPointF miss = bd - wgs84ToBd09(wgs);
+        if (std::fabs(miss.x()) <= kInverseTolerance && std::fabs(miss.y()) <= kInverseTolerance)
+            break;
+        wgs += miss;
+    }
+    return wgs;
 }
 
 QString formatCoordinate(const QString &text, int decimals)

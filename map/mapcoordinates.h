@@ -13,6 +13,8 @@ double transformLat(double y, double x);
 double transformLng(double y, double x);
 
 QPointF wgs84ToBd09(const QPointF &wgs);
+// The inverse of wgs84ToBd09: converting the result forward gives `bd` back
+// to within 1e-9 degrees.
 QPointF bd09ToWgs84(const QPointF &bd);
 
 // Cuts (never rounds) or pads the fraction of a decimal text to `decimals` digits.

@@ -35,6 +35,35 @@ bool isUsableFolder(const QString &dirName)
     return !dirName.trimmed().isEmpty() && !QDir(dirName).isRoot();
 }
 
+// Why a reply brought no tile, in the operator's words; empty for a reply
+// that holds one. An HTTP status outside 2xx names itself.
+QString replyFailureText(QNetworkReply::NetworkError error, int status)
+{
+    if (status != 0 && (status < 200 || status >= 300))
+        return QStringLiteral("HTTP %1").arg(status);
+    switch (error) {
+    case QNetworkReply::NoError:
+        return QString();
+    case QNetworkReply::ConnectionRefusedError:
+        return MapDownload::tr("连接被拒绝");
+    case QNetworkReply::RemoteHostClosedError:
+        return MapDownload::tr("连接被服务器关闭");
+    case QNetworkReply::HostNotFoundError:
+        return MapDownload::tr("找不到服务器");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return MapDownload::tr("连接超时");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return MapDownload::tr("网络不可用");
+    case QNetworkReply::SslHandshakeFailedError:
+        return MapDownload::tr("安全连接失败");
+    default:
+        return MapDownload::tr("网络错误 %1").arg(int(error));
+    }
+}
+
 } // namespace
 
 MapDownload::MapDownload(QObject *parent)
@@ -88,6 +117,7 @@ void MapDownload::stop()
 
 void MapDownload::download()
 {
+    reloadServerOverride();
     const QString url = redirectToOverride(
         QStringLiteral("%1x=%2&y=%3&l=%4").arg(tianVectorServers.at(1)).arg(3429).arg(1676).arg(12));
     const QString dirName = QStringLiteral("%1/").arg(QCoreApplication::applicationDirPath());
@@ -109,50 +139,82 @@ QString MapDownload::redirectToOverride(const QString &url) const
     target.setScheme(serverOverride.scheme());
     target.setHost(serverOverride.host());
     target.setPort(serverOverride.port());
-    return target.toString(QUrl::FullyEncoded);
+    // Braces stay readable: tile templates carry "{x}" placeholders.
+    return target.toString(QUrl::FullyEncoded)
+        .replace(QLatin1String("%7B"), QLatin1String("{"))
+        .replace(QLatin1String("%7D"), QLatin1String("}"));
+}
+
+const QStringList *MapDownload::layerServers(int mapType, int downType, QString *pattern) const
+{
+    if (mapType == 3) {
+        if (downType != 0 && downType != 1)
+            return nullptr;
+        *pattern = QStringLiteral("%1x=%2&y=%3&l=%4");
+        return downType == 0 ? &tianVectorServers : &tianImageServers;
+    }
+    if (mapType == 4) {
+        if (downType != 0 && downType != 1)
+            return nullptr;
+        *pattern = QStringLiteral("%1x=%2&y=%3&z=%4&s=Galil");
+        return downType == 0 ? &googleMapServers : &googleSatelliteServers;
+    }
+    switch (downType) {
+    case 0:
+        *pattern = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=pl");
+        return &baiduMapServers;
+    case 1:
+        *pattern = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=sate&fm=46");
+        return &baiduImageServers;
+    case 2:
+        *pattern = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=sl");
+        return &baiduMapServers;
+    case 3:
+        *pattern = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=web&fm=44");
+        return &baiduImageServers;
+    default:
+        return nullptr;
+    }
 }
 
 QString MapDownload::getUrl(int mapType, int downType, int x, int y, int zoom)
 {
-    QString url;
-    if (mapType == 3) {
-        if (downType == 0 || downType == 1)
-            url = QStringLiteral("%1x=%2&y=%3&l=%4")
-                      .arg(serverFrom(downType == 0 ? tianVectorServers : tianImageServers))
-                      .arg(x).arg(y).arg(zoom);
-    } else if (mapType == 4) {
-        if (downType == 0 || downType == 1)
-            url = QStringLiteral("%1x=%2&y=%3&z=%4&s=Galil")
-                      .arg(serverFrom(downType == 0 ? googleMapServers : googleSatelliteServers))
-                      .arg(x).arg(y).arg(zoom);
-    } else {
-        switch (downType) {
-        case 0:
-            url = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=pl")
-                      .arg(serverFrom(baiduMapServers)).arg(x).arg(y).arg(zoom);
-            break;
-        case 1:
-            url = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=sate&fm=46")
-                      .arg(serverFrom(baiduImageServers)).arg(x).arg(y).arg(zoom);
-            break;
-        case 2:
-            url = QStringLiteral("%1?qt=tile&x=%2&y=%3&z=%4&styles=sl")
-                      .arg(serverFrom(baiduMapServers)).arg(x).arg(y).arg(zoom);
-            break;
-        case 3:
-            url = QStringLiteral("%1u=x=%2;y=%3;z=%4;v=009;type=web&fm=44")
-                      .arg(serverFrom(baiduImageServers)).arg(x).arg(y).arg(zoom);
-            break;
-        case 4:
-            url = QStringLiteral("%1?x=%2&y=%3&level=%4&time=%5&label=web&v=017")
-                      .arg(kTrafficServer).arg(x).arg(y).arg(zoom)
-                      .arg(QDateTime::currentMSecsSinceEpoch());
-            break;
-        default:
-            break;
-        }
+    if (mapType != 3 && mapType != 4 && downType == 4)
+        return redirectToOverride(QStringLiteral("%1?x=%2&y=%3&level=%4&time=%5&label=web&v=017")
+                                      .arg(kTrafficServer).arg(x).arg(y).arg(zoom)
+                                      .arg(QDateTime::currentMSecsSinceEpoch()));
+    QString pattern;
+    const QStringList *servers = layerServers(mapType, downType, &pattern);
+    if (!servers)
+        return QString();
+    return redirectToOverride(pattern.arg(serverFrom(*servers)).arg(x).arg(y).arg(zoom));
+}
+
+QStringList MapDownload::tileUrlTemplates(int mapType, int downType)
+{
+    reloadServerOverride();
+    QString pattern;
+    const QStringList *servers = layerServers(mapType, downType, &pattern);
+    QStringList templates;
+    if (!servers)
+        return templates;
+    for (const QString &server : *servers) {
+        const QString url = redirectToOverride(pattern.arg(server, QStringLiteral("{x}"), QStringLiteral("{y}"),
+                                                           QStringLiteral("{z}")));
+        if (!templates.contains(url))
+            templates << url;
     }
-    return url.isEmpty() ? url : redirectToOverride(url);
+    return templates;
+}
+
+void MapDownload::reloadServerOverride()
+{
+    serverOverride = MapServiceConfig::tileServerOverride();
+}
+
+QString MapDownload::lastFailure() const
+{
+    return failure;
 }
 
 void MapDownload::download(const QString &path, int mapType, int downType, int xmin, int xmax,
@@ -162,6 +224,8 @@ void MapDownload::download(const QString &path, int mapType, int downType, int x
         qWarning() << "MapDownload: no tile folder given, nothing downloaded";
         return;
     }
+    // A tile server set in the settings applies from the next range on.
+    reloadServerOverride();
     // 64-bit loop counters: xmax or ymax at INT_MAX must still end the loop.
     for (qint64 x = xmin; x <= xmax; ++x) {
         for (qint64 y = ymin; y <= ymax; ++y) {
@@ -201,13 +265,15 @@ void MapDownload::downloadImage(const QString &url, const QString &dirName, cons
     QElapsedTimer timer;
     timer.start();
     const QString filePath = dirName + fileName;
-    const auto report = [&](bool error) {
-        emit finsh(url, dirName, fileName, zoom, int(timer.elapsed()), error);
+    const auto report = [&](const QString &reason) {
+        if (!reason.isEmpty())
+            failure = reason;
+        emit finsh(url, dirName, fileName, zoom, int(timer.elapsed()), !reason.isEmpty());
     };
 
     if (!isUsableFolder(dirName) || !isTileFileName(fileName)) {
         qWarning() << "MapDownload: refused tile path" << filePath;
-        report(true);
+        report(tr("瓦片路径无效"));
         return;
     }
 
@@ -215,25 +281,25 @@ void MapDownload::downloadImage(const QString &url, const QString &dirName, cons
     if (existing.exists()) {
         if (existing.open(QIODevice::ReadOnly) && isCompleteTileImage(existing.readAll())) {
             qDebug() << filePath + QStringLiteral("文件存在!!!");
-            report(false);
+            report(QString());
             return;
         }
         qDebug() << "MapDownload: stored tile is empty or broken, fetching it again:" << filePath;
     }
 
     if (abandoned) {
-        report(true);
+        report(tr("程序正在退出"));
         return;
     }
     if (!QDir().mkpath(dirName)) {
         qWarning() << "MapDownload: cannot create tile folder" << dirName;
-        report(true);
+        report(tr("无法创建目录 %1").arg(dirName));
         return;
     }
-    report(!fetchTile(url, filePath));
+    report(fetchTile(url, filePath));
 }
 
-bool MapDownload::fetchTile(const QString &url, const QString &filePath)
+QString MapDownload::fetchTile(const QString &url, const QString &filePath)
 {
     manager->setTransferTimeout(transferTimeout);
     QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(url, QUrl::TolerantMode)));
@@ -249,13 +315,15 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
         stopped = true;
     }
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool replyOk = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    const QByteArray body = replyOk ? reply->readAll() : QByteArray();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString replyFailure = replyFailureText(reply->error(), status.isValid() ? status.toInt() : 0);
+    const QByteArray body = replyFailure.isEmpty() ? reply->readAll() : QByteArray();
     reply->deleteLater();
 
-    if (!replyOk || !isCompleteTileImage(body))
-        return false;
+    if (!replyFailure.isEmpty())
+        return replyFailure;
+    if (!isCompleteTileImage(body))
+        return body.isEmpty() ? tr("服务器返回空内容") : tr("服务器返回的不是完整图片");
     // Written beside and renamed into place, so a tile is never seen half
     // written; no sync to disk, which would cost more than the download.
     const QString partPath = filePath + QStringLiteral(".part");
@@ -264,8 +332,8 @@ bool MapDownload::fetchTile(const QString &url, const QString &filePath)
                          && file.flush();
     file.close();
     if (written && (!QFile::exists(filePath) || QFile::remove(filePath)) && QFile::rename(partPath, filePath))
-        return true;
+        return QString();
     qWarning() << "MapDownload: cannot write tile" << filePath << file.errorString();
     QFile::remove(partPath);
-    return false;
+    return tr("无法写入 %1").arg(filePath);
 }

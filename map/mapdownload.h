@@ -15,6 +15,17 @@ class MapDownload : public QObject
 public:
     explicit MapDownload(QObject *parent = nullptr);
 
+    // Every server of a provider's layer as a tile address with "{x}", "{y}"
+    // and "{z}" in place of the tile's numbers, through the tile server of the
+    // settings when one is set: what the online map page loads.
+    QStringList tileUrlTemplates(int mapType, int downType);
+    // Why the last tile reported with error true failed ("连接被拒绝",
+    // "HTTP 404", ...); read it in the receiver of `finsh`.
+    QString lastFailure() const;
+    // True once the application ended the event loops during a download: it
+    // is leaving, and nothing more is fetched or reported to the operator.
+    bool isAbandoned() const { return abandoned; }
+
 signals:
     void finsh(const QString &url, const QString &dirName, const QString &fileName, int zoom,
                int useTime, bool error);
@@ -40,7 +51,12 @@ public slots:
 private:
     QString serverFrom(const QStringList &servers) const;
     QString redirectToOverride(const QString &url) const;
-    bool fetchTile(const QString &url, const QString &filePath);
+    void reloadServerOverride();
+    // The servers and the address pattern of a provider's layer; null for a
+    // layer the provider does not have.
+    const QStringList *layerServers(int mapType, int downType, QString *pattern) const;
+    // Fetches and stores one tile; empty on success, else why it failed.
+    QString fetchTile(const QString &url, const QString &filePath);
 
     int transferTimeout;
     bool stopped;
@@ -55,4 +71,5 @@ private:
     QStringList googleMapServers;
     QStringList googleSatelliteServers;
     QUrl serverOverride;
+    QString failure;
 };

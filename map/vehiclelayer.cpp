@@ -91,8 +91,11 @@ QString VehicleLayer::refresh()
 
 QString VehicleLayer::centreScript() const
 {
-    if (points.isEmpty())
-        return QString();
-    const QPointF first = points.first();
-    return QStringLiteral("moveMapCenter(%1)").arg(jsString(fixed(first.x(), 7) + QLatin1Char(',') + fixed(first.y(), 7)));
+    // A vehicle without a fix still stands at (0, 0): it never moves the view.
+    for (const QPointF &point : points) {
+        if (!point.isNull())
+            return QStringLiteral("moveMapCenter(%1)")
+                .arg(jsString(fixed(point.x(), 7) + QLatin1Char(',') + fixed(point.y(), 7)));
+    }
+    return QString();
 }

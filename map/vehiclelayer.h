@@ -19,7 +19,8 @@ public:
     QStringList updateRobotPosition(const QString &name, double longitude, double latitude, int yaw);
     // Removes every marker and forgets all positions until vehicles are added again.
     QString refresh();
-    // Pans to the first vehicle (smallest name) with seven decimals; empty when none.
+    // Pans to the first vehicle (smallest name) that has a position fix, with
+    // seven decimals; empty when none has.
     QString centreScript() const;
 
     QString trackColor(const QString &name) const;

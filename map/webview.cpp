@@ -1,5 +1,7 @@
 #include "webview.h"
 
+#include "pageimages.h"
+#include "pagerequestpolicy.h"
 #include "webjsdata.h"
 
 #include <QDebug>
@@ -8,27 +10,43 @@
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
-
-static void initMapResources()
-{
-    // The map page's API layer lives in this static library's resources.
-    Q_INIT_RESOURCE(stationmap);
-}
 
 namespace {
 
 bool engineReady = false;
+const char kStartupScriptName[] = "stationStartup";
 
 } // namespace
+
+// Holds the page to its request policy; runs on the GUI thread (a page's
+// filter). A child of the page, so it lives exactly as long as the page.
+class PageRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (policy.allows(info.requestUrl()))
+            return;
+        qDebug() << "WebView: blocked a request of the map page to" << info.requestUrl().host();
+        info.block(true);
+    }
+
+    PageRequestPolicy policy;
+};
 
 WebView::WebView(QWidget *parent)
     : QObject(parent)
 {
     if (!engineReady) {
         engineReady = true;
-        initMapResources();
+        initMapPageResources();
         QWebEngineSettings *settings = QWebEngineProfile::defaultProfile()->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         // The map needs neither plug-ins nor pop-up windows: both stay off.
@@ -44,6 +62,8 @@ WebView::WebView(QWidget *parent)
     connect(jsData, &WebJsData::receiveDataFromJs, this, &WebView::receiveDataFromJs);
 
     engineView = new QWebEngineView(parent);
+    requestFilter = new PageRequestFilter(engineView->page());
+    engineView->page()->setUrlRequestInterceptor(requestFilter);
     auto *channel = new QWebChannel(this);
     channel->registerObject(QStringLiteral("objName"), jsData);
     engineView->page()->setWebChannel(channel);
@@ -95,4 +115,26 @@ void WebView::runJs(const QString &js)
     if (js.isEmpty())
         return;
     engineView->page()->runJavaScript(js);
+}
+
+void WebView::setReachableServers(const QStringList &addresses)
+{
+    if (requestFilter)
+        requestFilter->policy.setRemoteServers(addresses);
+}
+
+void WebView::setStartupScript(const QString &script)
+{
+    QWebEngineScriptCollection &scripts = engineView->page()->scripts();
+    for (const QWebEngineScript &old : scripts.findScripts(QLatin1String(kStartupScriptName)))
+        scripts.remove(old);
+    if (script.isEmpty())
+        return;
+    QWebEngineScript startup;
+    startup.setName(QLatin1String(kStartupScriptName));
+    startup.setSourceCode(script);
+    startup.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    startup.setWorldId(QWebEngineScript::MainWorld);
+    startup.setRunsOnSubFrames(false);
+    scripts.insert(startup);
 }

@@ -38,6 +38,13 @@ void TransparentWidget::setColors(const QColor &background, const QColor &text)
     update();
 }
 
+void TransparentWidget::placeAt(const QPoint &position)
+{
+    move(position);
+    savedPos = pos();
+    pinned = true;
+}
+
 void TransparentWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -87,11 +94,12 @@ void TransparentWidget::leaveEvent(QEvent *)
 
 void TransparentWidget::moveEvent(QMoveEvent *)
 {
-    // Keep the panel inside its parent's rectangle so it cannot be lost.
+    // Keep the panel inside its parent's rectangle so it cannot be lost; the
+    // rectangle in the parent's own coordinates, those of the panel's position.
     QWidget *owner = parentWidget();
     if (!owner)
         return;
-    const QRect area = owner->geometry();
+    const QRect area = owner->rect();
     const QRect frame = frameGeometry();
     if (area.contains(frame))
         return;

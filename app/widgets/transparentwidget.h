@@ -28,6 +28,9 @@ public:
     // Set by the owner: when true, repaints put the panel back where the
     // operator last released it, so page layouts cannot carry it away.
     bool keepPosition = false;
+    // Moves the panel to a spot its owner chose and holds it there as if the
+    // operator had released it there.
+    void placeAt(const QPoint &position);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,9 +1,11 @@
 /*
- * Offline web-map API layer of the ground station's map page. It offers the
+ * Web-map API layer of the ground station's map page. It offers the
  * constructors, methods, events and constants that the generated page uses,
- * on top of Leaflet, and shows tiles of the offline tile store (tiles,
- * tiles_hybrid, tiles_self beside the page) in the map service's own Mercator
- * projection and tile numbering. Services that need a server answer with no
+ * on top of Leaflet, and shows the map service's tiles in its own Mercator
+ * projection and tile numbering: online from the tile servers the station
+ * names, with the offline tile store (tiles, tiles_hybrid, tiles_self beside
+ * the page) as fallback, offline from the store alone. Region outlines are the
+ * station's own files; other services that need a server answer with no
  * result and a notice on the page.
  */
 (function (global) {
@@ -89,18 +91,58 @@
     infinite: true
   });
 
+  // A tile layer of one folder of the offline tile store. Online the station
+  // hands the page the addresses of the map service's tile servers for that
+  // folder's layer (STATION_TILE_SOURCES, "{x}", "{y}", "{z}" open): a tile
+  // comes from one of them, in the same numbering, and falls back to the
+  // stored copy when it cannot be fetched. Offline it is the stored copy only.
   // Tile rows of the map service count northwards from the equator.
-  var StoreTileLayer = L.TileLayer.extend({
-    getTileUrl: function (coords) {
-      return this._url + '/' + coords.z + '/' + coords.x + '/' + (-coords.y - 1) + '.jpg';
+  var tileSources = global.STATION_TILE_SOURCES || {};
+  var tileRoot = global.STATION_TILE_ROOT || '';
+  var ServiceTileLayer = L.TileLayer.extend({
+    initialize: function (folder, options) {
+      L.TileLayer.prototype.initialize.call(this, tileRoot + folder, options);
+      this._sources = tileSources[folder] || [];
+    },
+    _tileUrls: function (coords) {
+      var x = coords.x, y = -coords.y - 1, z = coords.z;
+      var urls = [];
+      if (this._sources.length) {
+        // One server per tile, always the same, so the browser's cache serves repeats.
+        var source = this._sources[Math.abs(x + y) % this._sources.length];
+        urls.push(source.replace('{x}', x).replace('{y}', y).replace('{z}', z));
+      }
+      urls.push(this._url + '/' + z + '/' + x + '/' + y + '.jpg');
+      return urls;
+    },
+    getTileUrl: function (coords) { return this._tileUrls(coords)[0]; },
+    createTile: function (coords, done) {
+      var tile = L.TileLayer.prototype.createTile.call(this, coords, done);
+      tile._fallbacks = this._tileUrls(coords).slice(1);
+      return tile;
+    },
+    _tileOnError: function (done, tile, e) {
+      if (tile._fallbacks && tile._fallbacks.length) {
+        tile.src = tile._fallbacks.shift();
+        return;
+      }
+      L.TileLayer.prototype._tileOnError.call(this, done, tile, e);
     }
   });
 
-  var tileRoot = global.STATION_TILE_ROOT || '';
-  function storeLayer(folder, zIndex) {
-    return new StoreTileLayer(tileRoot + folder, {
+  function tileLayer(folder, zIndex) {
+    return new ServiceTileLayer(folder, {
       tileSize: 256, minZoom: 3, maxZoom: 19, zIndex: zIndex, className: 'bmap-tiles-' + folder
     });
+  }
+
+  // Whether a layer shows at least one tile of the current view.
+  function showsTiles(layer) {
+    for (var key in layer._tiles) {
+      var tile = layer._tiles[key];
+      if (tile.current && L.DomUtil.hasClass(tile.el, 'leaflet-tile-loaded')) { return true; }
+    }
+    return false;
   }
 
   // ------------------------------------------------------------------ helpers
@@ -110,16 +152,15 @@
 
   var style = document.createElement('style');
   style.textContent =
-    '.bmap-notice{position:absolute;left:50%;bottom:24px;transform:translateX(-50%);z-index:1000;' +
+    '.bmap-notice,.bmap-tiles-notice{position:absolute;left:50%;transform:translateX(-50%);z-index:1000;' +
     'background:rgba(40,40,40,0.85);color:#fff;padding:6px 12px;border-radius:4px;font-size:13px;' +
     'pointer-events:none;}' +
+    '.bmap-notice{bottom:24px;}' +
+    '.bmap-tiles-notice{top:45%;display:none;}' +
     '.bmap-marker{background:none;border:none;}' +
     '.bmap-marker .bmap-icon{position:absolute;left:0;top:0;overflow:hidden;}' +
     '.bmap-marker .bmap-label{position:absolute;white-space:nowrap;background:#fff;color:#333;' +
     'border:1px solid #e33;padding:1px 3px;font-size:12px;line-height:16px;}' +
-    '.bmap-pin{width:19px;height:25px;background:#e33;color:#fff;font:bold 11px sans-serif;' +
-    'text-align:center;line-height:19px;border-radius:10px 10px 10px 0;transform:rotate(-45deg);}' +
-    '.bmap-pin span{display:inline-block;transform:rotate(45deg);}' +
     '.bmap-bounce{animation:bmap-bounce 0.8s ease-in-out infinite alternate;}' +
     '@keyframes bmap-bounce{from{transform:translateY(0);}to{transform:translateY(-12px);}}' +
     '.bmap-drop{animation:bmap-drop 0.5s ease-out;}' +
@@ -249,9 +290,19 @@
     this.imageSize = opts.imageSize || null;
   }
 
-  // The service's numbered marker sprite is not reachable offline: its cells
-  // are drawn as numbered pins instead.
-  var SPRITE = /\/img\/markers\.png$/;
+  // The pictures of the map service that markers may name are not reached:
+  // the station's own stand-ins are drawn at build time into its resources.
+  var SERVICE_IMAGES = [
+    [/\/img\/markers\.png$/, 'qrc:///map/images/markers.png'],
+    [/\/jsdemo\/img\/fox\.gif$/, 'qrc:///map/images/fox.png']
+  ];
+  var DEFAULT_MARKER = 'qrc:///map/images/marker.png';
+  function imageUrl(url) {
+    for (var i = 0; i < SERVICE_IMAGES.length; ++i) {
+      if (SERVICE_IMAGES[i][0].test(url)) { return SERVICE_IMAGES[i][1]; }
+    }
+    return url;
+  }
 
   function Label(content, opts) {
     opts = opts || {};
@@ -342,19 +393,14 @@
       var w, h, ax, ay, inner;
       if (!iconOpts) {
         w = 25; h = 41; ax = 12; ay = 41;
-        inner = '<img src="qrc:///map/leaflet/images/marker-icon.png" style="width:25px;height:41px">';
-      } else if (SPRITE.test(iconOpts.imageUrl)) {
-        w = iconOpts.size.width; h = iconOpts.size.height; ax = iconOpts.anchor.width; ay = iconOpts.anchor.height;
-        var cell = iconOpts.imageOffset ? Math.round(-iconOpts.imageOffset.height / 25) : 0;
-        inner = '<div class="bmap-pin"><span>' + escapeHtml(String.fromCharCode(65 + (cell % 26))) +
-          '</span></div>';
+        inner = '<img src="' + DEFAULT_MARKER + '" style="width:25px;height:41px">';
       } else {
         w = iconOpts.size.width; h = iconOpts.size.height; ax = iconOpts.anchor.width; ay = iconOpts.anchor.height;
         var dx = iconOpts.imageOffset ? iconOpts.imageOffset.width : 0;
         var dy = iconOpts.imageOffset ? iconOpts.imageOffset.height : 0;
         var sizeCss = iconOpts.imageOffset ? '' : 'width:' + w + 'px;height:' + h + 'px;';
-        inner = '<img src="' + escapeHtml(iconOpts.imageUrl) + '" style="position:absolute;left:' + dx + 'px;top:' +
-          dy + 'px;' + sizeCss + '">';
+        inner = '<img src="' + escapeHtml(imageUrl(iconOpts.imageUrl)) + '" style="position:absolute;left:' + dx +
+          'px;top:' + dy + 'px;' + sizeCss + '">';
       }
       var rotate = iconOpts && this._rotation ? 'transform:rotate(' + this._rotation + 'deg);' : '';
       var animClass = this._animation === global.BMAP_ANIMATION_BOUNCE ? ' bmap-bounce' :
@@ -676,9 +722,23 @@
       this._mapType = type;
       var map = this._map;
       this._tileLayers.forEach(function (layer) { layer.remove(); });
+      var self = this;
       this._tileLayers = (TILE_FOLDERS[type] || TILE_FOLDERS[global.BMAP_NORMAL_MAP]).map(function (folder, i) {
-        return storeLayer(folder, i + 1).addTo(map);
+        return tileLayer(folder, i + 1).on('load tileload', self._showTileNotice, self).addTo(map);
       });
+    },
+    // A view without a single tile says why, rather than showing a grey area.
+    _showTileNotice: function () {
+      var box = this._container.querySelector('.bmap-tiles-notice');
+      if (!box) {
+        box = document.createElement('div');
+        box.className = 'bmap-tiles-notice';
+        box.textContent = '无可用地图瓦片：请检查网络或下载离线瓦片';
+        this._container.appendChild(box);
+      }
+      var busy = this._tileLayers.some(function (layer) { return layer.isLoading(); });
+      var shown = this._tileLayers.some(showsTiles);
+      if (shown) { box.style.display = 'none'; } else if (!busy) { box.style.display = 'block'; }
     },
     getMapType: function () { return this._mapType; },
     // Styled maps, heading and tilt need the vector map service.
@@ -742,10 +802,30 @@
   });
 
   // ----------------------------------------------------------------- services
+  // The outlines of administrative regions are the station's own data, one
+  // script per region beside the page ("citypointjs/<name>.js") that sets the
+  // page-wide `boundarys`. Loading one puts that region's outline there; the
+  // callback gets it, or null when the station has no outline of that name.
+  function loadOutline(name, callback) {
+    var script = document.createElement('script');
+    var done = function (ok) {
+      script.parentNode.removeChild(script);
+      var outline = ok && Array.isArray(global.boundarys) ? global.boundarys : null;
+      if (!outline) { notice(lastMap, '没有行政区域“' + name + '”的边界数据'); }
+      callback(outline);
+    };
+    global.boundarys = undefined;
+    script.onload = function () { done(true); };
+    script.onerror = function () { done(false); };
+    script.src = 'citypointjs/' + encodeURIComponent(name) + '.js';
+    document.head.appendChild(script);
+  }
+
   function Boundary() {}
   Boundary.prototype.get = function (name, callback) {
-    offline('行政区边界');
-    later(function () { callback({ boundaries: [] }); });
+    loadOutline(String(name), function (outline) {
+      callback({ boundaries: (outline || []).map(function (part) { return part.points; }) });
+    });
   };
 
   function Geocoder() {}
@@ -822,7 +902,7 @@
     // For the add-ons of bmaplib.js and drawingmanager.js.
     _internal: { inherit: inherit, vertexHandle: vertexHandle, Events: Events, toLatLng: toLatLng, fromLatLng: fromLatLng, offline: offline,
       escapeHtml: escapeHtml, pathStyle: pathStyle, lngLatToMercator: lngLatToMercator,
-      mercatorToLngLat: mercatorToLngLat }
+      mercatorToLngLat: mercatorToLngLat, loadOutline: loadOutline }
   };
   global.BMap = api;
   global.BMapGL = api;

@@ -56,20 +56,27 @@ private slots:
 
     void panelStaysInsideItsParent_data()
     {
+        QTest::addColumn<QPoint>("parentAt");
         QTest::addColumn<QPoint>("target");
         QTest::addColumn<QPoint>("expected");
-        QTest::newRow("inside") << QPoint(50, 40) << QPoint(50, 40);
-        QTest::newRow("past the right edge") << QPoint(390, 10) << QPoint(329, 10);
-        QTest::newRow("past the bottom") << QPoint(10, 290) << QPoint(10, 269);
+        QTest::newRow("inside") << QPoint(0, 0) << QPoint(50, 40) << QPoint(50, 40);
+        QTest::newRow("past the right edge") << QPoint(0, 0) << QPoint(390, 10) << QPoint(329, 10);
+        QTest::newRow("past the bottom") << QPoint(0, 0) << QPoint(10, 290) << QPoint(10, 269);
+        // The parent's own position is no part of the panel's coordinates.
+        QTest::newRow("inside a parent placed lower") << QPoint(100, 150) << QPoint(4, 1) << QPoint(4, 1);
+        QTest::newRow("past the bottom of a parent placed lower") << QPoint(100, 150) << QPoint(10, 290) << QPoint(10, 269);
     }
 
     void panelStaysInsideItsParent()
     {
+        QFETCH(QPoint, parentAt);
         QFETCH(QPoint, target);
         QFETCH(QPoint, expected);
-        QWidget parent;
-        parent.setGeometry(0, 0, 400, 300);
-        auto *panel = new TransparentWidget(&parent);
+        QWidget window;
+        window.setGeometry(0, 0, 600, 500);
+        auto *parent = new QWidget(&window);
+        parent->setGeometry(QRect(parentAt, QSize(400, 300)));
+        auto *panel = new TransparentWidget(parent);
         panel->show();
         panel->move(target);
         QCOMPARE(panel->pos(), expected);

@@ -31,13 +31,18 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TileServer::TileServer()
-    : jpegBytes(encodedTile("JPG", Qt::red))
+TileServer::TileServer(const QColor &jpegColor)
+    : jpegBytes(encodedTile("JPG", jpegColor))
     , pngBytes(encodedTile("PNG", Qt::blue))
 {
 }
 
 TileServer::~TileServer()
+{
+    stop();
+}
+
+void TileServer::stop()
 {
     if (process.state() != QProcess::NotRunning) {
         process.kill();

@@ -12,10 +12,13 @@
 class TileServer
 {
 public:
-    TileServer();
+    // Its JPEG tiles are of one colour.
+    explicit TileServer(const QColor &jpegColor = Qt::red);
     ~TileServer();
 
     bool start(const QStringList &extraArguments = {});
+    // Ends the server at once, as a server that goes away mid-browse.
+    void stop();
     QString baseUrl() const;
     int requestCount() const;
     QByteArray jpeg() const { return jpegBytes; }

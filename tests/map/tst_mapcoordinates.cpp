@@ -13,7 +13,8 @@ class TstMapCoordinates : public QObject
 private slots:
     void wgsToBd_data();
     void wgsToBd();
-    void bdToWgsIsOneStepInverse();
+    void bdToWgsRoundTrip_data();
+    void bdToWgsRoundTrip();
     void formatCoordinate_data();
     void formatCoordinate();
     void mercator_data();
@@ -47,14 +48,34 @@ void TstMapCoordinates::wgsToBd()
              qPrintable(QStringLiteral("%1,%2").arg(got.x(), 0, 'g', 17).arg(got.y(), 0, 'g', 17)));
 }
 
-void TstMapCoordinates::bdToWgsIsOneStepInverse()
+void TstMapCoordinates::bdToWgsRoundTrip_data()
 {
-    const QPointF back = bd09ToWgs84(QPointF(116.41662724378733, 39.922699552216216));
-    QVERIFY(qAbs(back.x() - 116.40400247892492) < 1e-11);
-    QVERIFY(qAbs(back.y() - 39.91500017767311) < 1e-11);
-    // GCJ-02 of (0, 0): the shift applies everywhere on earth.
-    const QPointF origin = bd09ToWgs84(wgs84ToBd09(QPointF(0, 0)));
-    QVERIFY(qAbs(origin.x()) < 1e-3 && qAbs(origin.y()) < 1e-3);
+    QTest::addColumn<QPointF>("wgs");
+    QTest::newRow("Beijing") << QPointF(116.404, 39.915);
+    // China's extremes: the offsets are largest far from the polynomials' base.
+    QTest::newRow("west, Pamirs") << QPointF(73.502355, 39.381828);
+    QTest::newRow("east, Heixiazi") << QPointF(134.775183, 48.369713);
+    QTest::newRow("north, Mohe") << QPointF(122.362476, 53.560815);
+    QTest::newRow("south, Zengmu") << QPointF(112.282805, 3.840917);
+    QTest::newRow("on the 105th meridian") << QPointF(105.0, 35.0);
+    QTest::newRow("origin") << QPointF(0, 0);
+    QTest::newRow("74 north") << QPointF(20.5, 74.0);
+    QTest::newRow("south-west") << QPointF(-70.25, -40.5);
+}
+
+// A point picked on the map becomes a flight target: converting it back and
+// forth must land on the picked point, not a few metres beside it.
+void TstMapCoordinates::bdToWgsRoundTrip()
+{
+    QFETCH(QPointF, wgs);
+    const QPointF bd = wgs84ToBd09(wgs);
+    const QPointF back = bd09ToWgs84(bd);
+    const QPointF again = wgs84ToBd09(back);
+    const auto text = [](const QPointF &p) {
+        return QStringLiteral("%1,%2").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
+    };
+    QVERIFY2(qAbs(again.x() - bd.x()) <= 1e-9 && qAbs(again.y() - bd.y()) <= 1e-9, qPrintable(text(again)));
+    QVERIFY2(qAbs(back.x() - wgs.x()) <= 1e-9 && qAbs(back.y() - wgs.y()) <= 1e-9, qPrintable(text(back)));
 }
 
 void TstMapCoordinates::formatCoordinate_data()

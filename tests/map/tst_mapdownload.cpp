@@ -60,13 +60,15 @@ void TstMapDownload::outcomes_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("jpeg") << 1 << false << "jpeg";
-    QTest::newRow("404") << 2 << true << "";
-    QTest::newRow("html with 200") << 3 << true << "";
-    QTest::newRow("redirect followed") << 4 << false << "jpeg";
-    QTest::newRow("cut mid-body") << 5 << true << "";
-    QTest::newRow("empty body") << 6 << true << "";
-    QTest::newRow("png kept as .jpg") << 7 << false << "png";
+    // What the operator is told about a failed tile.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("jpeg") << 1 << false << "jpeg" << "";
+    QTest::newRow("404") << 2 << true << "" << "HTTP 404";
+    QTest::newRow("html with 200") << 3 << true << "" << "服务器返回的不是完整图片";
+    QTest::newRow("redirect followed") << 4 << false << "jpeg" << "";
+    QTest::newRow("cut mid-body") << 5 << true << "" << "连接被服务器关闭";
+    QTest::newRow("empty body") << 6 << true << "" << "服务器返回空内容";
+    QTest::newRow("png kept as .jpg") << 7 << false << "png" << "";
 }
 
 void TstMapDownload::outcomes()
@@ -74,6 +76,7 @@ void TstMapDownload::outcomes()
     QFETCH(int, column);
     QFETCH(bool, error);
     QFETCH(QString, stored);
+    QFETCH(QString, reason);
     MapDownload downloader;
     QSignalSpy spy(&downloader, &MapDownload::finsh);
     downloader.download(tiles, 0, 0, column, column, 7, 7, 12);
@@ -83,6 +86,7 @@ void TstMapDownload::outcomes()
     QCOMPARE(report.at(2).toString(), QStringLiteral("7.jpg"));
     QCOMPARE(report.at(3).toInt(), 12);
     QCOMPARE(report.at(5).toBool(), error);
+    QCOMPARE(downloader.lastFailure(), reason);
     const QString file = QStringLiteral("%1/12/%2/7.jpg").arg(tiles).arg(column);
     if (stored.isEmpty())
         QVERIFY(!QFile::exists(file));
@@ -207,7 +211,17 @@ void TstMapDownload::silentServerTimesOut()
     downloader.download(tiles, 0, 0, 1, 1, 1, 1, 10);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(5).toBool(), true);
+    QCOMPARE(downloader.lastFailure(), QStringLiteral("连接超时"));
     QVERIFY(!QFile::exists(tiles + QStringLiteral("/10/1/1.jpg")));
+
+    // A server that refuses connections says so.
+    const quint16 closedPort = silent.serverPort();
+    silent.close();
+    setTileServerOverride(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    downloader.download(tiles, 0, 0, 1, 1, 1, 1, 10);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.takeFirst().at(5).toBool(), true);
+    QCOMPARE(downloader.lastFailure(), QStringLiteral("连接被拒绝"));
 }
 
 void TstMapDownload::addresses()
@@ -228,6 +242,16 @@ void TstMapDownload::addresses()
         QThread::msleep(3);
         QVERIFY(traffic.contains(QLatin1String(":8002/traffic/TrafficTileService?x=1&y=2&level=3&time=")));
         QVERIFY(traffic != downloader.getUrl(0, 4, 1, 2, 3));
+
+        // What the online page loads: every server of the layer, tile numbers left open.
+        const QStringList streets = downloader.tileUrlTemplates(0, 0);
+        QCOMPARE(streets.size(), 21);
+        for (const QString &url : streets)
+            QVERIFY2(url.startsWith(QLatin1String("http://"))
+                         && url.endsWith(QLatin1String("?qt=tile&x={x}&y={y}&z={z}&styles=pl")), qPrintable(url));
+        QCOMPARE(downloader.tileUrlTemplates(0, 1).size(), 16);
+        QVERIFY(downloader.tileUrlTemplates(0, 1).first().endsWith(QLatin1String("it/u=x={x};y={y};z={z};v=009;type=sate&fm=46")));
+        QVERIFY(downloader.tileUrlTemplates(0, 9).isEmpty());
     }
     // The token and the server come from the settings.
     QSettings settings(MapServiceConfig::configFile(), QSettings::IniFormat);
@@ -240,6 +264,10 @@ void TstMapDownload::addresses()
     QCOMPARE(street.host(), QStringLiteral("127.0.0.1"));
     QCOMPARE(street.port(), 9);
     QVERIFY(street.query().endsWith(QLatin1String("x=6536&y=1797&z=15&styles=pl")));
+    // Through the tile server of the settings, one address per path.
+    QCOMPARE(downloader.tileUrlTemplates(0, 0),
+             QStringList({QStringLiteral("http://127.0.0.1:9/tile/?qt=tile&x={x}&y={y}&z={z}&styles=pl"),
+                          QStringLiteral("http://127.0.0.1:9/onlinelabel/?qt=tile&x={x}&y={y}&z={z}&styles=pl")}));
     settings.remove(QStringLiteral("MapService/TileToken"));
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -40,7 +41,10 @@ private slots:
     void drawnMarkerFillsCommandPoint();
     void drawnRectangleReachesTilePanel();
     void tilePanelDownloadsWithRetries();
+    void downloadOutcomes_data();
+    void downloadOutcomes();
     void stopDuringRun();
+    void regionArea_data();
     void regionArea();
     void quittingDuringDownloadLeavesNoPartialTile();
 
@@ -111,18 +115,8 @@ void TstMapForm::initTestCase()
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
     previousHandler = qInstallMessageHandler(recordMessages);
 
-    // The vehicle icon and a stored tile set around the page's start centre.
-    QVERIFY(QDir().mkpath(configDir + QStringLiteral("/images")));
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    {
-        QPainter painter(&icon);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(20, 90, 200));
-        painter.setPen(Qt::white);
-        painter.drawPolygon(QPolygon({QPoint(16, 1), QPoint(29, 30), QPoint(16, 22), QPoint(3, 30)}));
-    }
-    QVERIFY(icon.save(configDir + QStringLiteral("/images/uav1.png")));
+    // A stored tile set around the page's start centre; the vehicle icon is
+    // the station's own.
     centre = QPointF(103.86750856196782, 30.787346433721805);
     const QPoint c = mercatorToTile(centre.x(), centre.y(), 19);
     for (int x = c.x() - 4; x <= c.x() + 4; ++x) {
@@ -202,6 +196,10 @@ void TstMapForm::vehiclesAppearAndMove()
     QTest::qWait(2600);
     child<QPushButton>("refreshAllRobotsPositonBtn")->click();
     QTRY_COMPARE_WITH_TIMEOUT(markerCount(), 2, 10000);
+    // Their icon is the one the station installed beside the page.
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("Array.from(document.querySelectorAll('.bmap-icon img')).filter("
+                                                  "function(i){return /images\\/uav1.png$/.test(i.src) && i.naturalWidth == 32;})"
+                                                  ".length")).toInt(), 2, 5000);
     QTest::qWait(1200);
     const QPointF base = bd09ToWgs84(centre);
     for (int step = 0; step < 5; ++step) {
@@ -325,7 +323,7 @@ void TstMapForm::tilePanelDownloadsWithRetries()
     logLines.clear();
     child<QPushButton>("btnDown")->click();
 
-    QCOMPARE(boxes(), QStringList({QStringLiteral("恭喜你全部下载完成,下载失败共 2 张!")}));
+    QCOMPARE(boxes(), QStringList({QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")}));
     auto *table = child<QTableWidget>("tableWidget");
     for (int row : {8, 9}) {
         auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
@@ -355,6 +353,60 @@ void TstMapForm::tilePanelDownloadsWithRetries()
     QCOMPARE(storedTiles(folder), expected);
 }
 
+void TstMapForm::downloadOutcomes_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QList<int>>("zooms");
+    QTest::addColumn<QString>("message");
+    // Text of the bar of zoom 12 and of zoom 13 at the end of the run.
+    QTest::addColumn<QStringList>("bars");
+    QTest::newRow("404 for a column") << "tiles" << QList<int>{12, 13}
+                                      << QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")
+                                      << QStringList{QStringLiteral("失败 2"), QStringLiteral("100%")};
+    QTest::newRow("server refuses") << "refusing" << QList<int>{12, 13}
+                                    << QStringLiteral("瓦片下载结束，10 张下载失败，首个原因：连接被拒绝")
+                                    << QStringList{QStringLiteral("失败 4"), QStringLiteral("失败 6")};
+    QTest::newRow("every tile came") << "tiles" << QList<int>{13}
+                                     << QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!")
+                                     << QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
+}
+
+// The end of a run tells the truth: how many tiles failed and why, on the
+// bars of the levels that lost tiles, and success only when none failed.
+void TstMapForm::downloadOutcomes()
+{
+    QFETCH(QString, server);
+    QFETCH(QList<int>, zooms);
+    QFETCH(QString, message);
+    QFETCH(QStringList, bars);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 refusingPort = closed.serverPort();
+    closed.close();
+    setTileServerOverride(server == QLatin1String("refusing") ? QStringLiteral("http://127.0.0.1:%1").arg(refusingPort)
+                                                              : this->server.baseUrl());
+    setRectangleArea();
+    child<QLineEdit>("txtPath")->setText(home.path() + QStringLiteral("/outcome-") + QString::fromUtf8(QTest::currentDataTag()));
+    tick(zooms);
+    recorder->boxes.clear();
+    child<QPushButton>("btnDown")->click();
+    setTileServerOverride(this->server.baseUrl());
+
+    QCOMPARE(boxes(), QStringList{message});
+    auto *table = child<QTableWidget>("tableWidget");
+    QStringList texts;
+    for (int row : {8, 9})
+        texts << qobject_cast<QProgressBar *>(table->cellWidget(row, 2))->text();
+    QCOMPARE(texts, bars);
+    // A failed level says why on its bar.
+    for (int row : {8, 9}) {
+        auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
+        QCOMPARE(bar->toolTip().isEmpty(), !bar->text().startsWith(QStringLiteral("失败")));
+        if (!bar->toolTip().isEmpty())
+            QVERIFY2(bar->toolTip().endsWith(message.section(QStringLiteral("首个原因："), 1)), qPrintable(bar->toolTip()));
+    }
+}
+
 void TstMapForm::stopDuringRun()
 {
     setRectangleArea();
@@ -380,8 +432,26 @@ void TstMapForm::stopDuringRun()
     QVERIFY(child<QLineEdit>("txtTip")->text().startsWith(QStringLiteral("用时: ")));
 }
 
+void TstMapForm::regionArea_data()
+{
+    QTest::addColumn<int>("mapChoice");
+    QTest::addColumn<QString>("region");
+    // The box naming the region when it is refused; empty when it is counted.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("online, outline held") << 0 << "北京市" << "";
+    QTest::newRow("online, no outline") << 0 << "江西省" << "未找到行政区域“江西省”的边界，请改用可视区域或框选区域";
+    QTest::newRow("offline, outline held") << 1 << "北京市" << "";
+    // The offline page holds its default city's outline: never counted for another region.
+    QTest::newRow("offline, no outline") << 1 << "江西省" << "未找到行政区域“江西省”的边界，请改用可视区域或框选区域";
+}
+
+// A region's tiles are counted from that region's own outline; a region
+// whose outline the station does not have is refused by name.
 void TstMapForm::regionArea()
 {
+    QFETCH(int, mapChoice);
+    QFETCH(QString, region);
+    QFETCH(QString, refusal);
     auto *table = child<QTableWidget>("tableWidget");
     const auto counts = [table]() {
         QStringList texts;
@@ -389,33 +459,45 @@ void TstMapForm::regionArea()
             texts << qobject_cast<QLabel *>(table->cellWidget(row, 1))->text();
         return texts;
     };
-    child<QComboBox>("cboxMapArea")->setCurrentIndex(1);
-    child<QComboBox>("cboxCityName")->setCurrentText(QStringLiteral("北京市"));
-
-    // Online the boundary service is out of reach: reported, nothing counted.
-    const QStringList before = counts();
-    recorder->boxes.clear();
-    child<QPushButton>("btnLoad")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), 1, 5000);
-    QVERIFY(boxes().first().contains(QStringLiteral("北京市")));
-    QCOMPARE(counts(), before);
-
-    // Offline the city outline of the data folder gives the area.
+    // Outlines of Beijing and of the page's default city, which lies elsewhere.
     QVERIFY(QDir().mkpath(configDir + QStringLiteral("/citypointjs")));
-    QFile city(configDir + QStringLiteral("/citypointjs/上海市徐汇区.js"));
-    QVERIFY(city.open(QIODevice::WriteOnly));
-    city.write("var boundarys = [{points: [new BMap.Point(116.404, 39.915), new BMap.Point(116.5, 39.95),"
-               " new BMap.Point(116.45, 40.0)]}];\n");
-    city.close();
-    child<QComboBox>("cboxMap")->setCurrentIndex(1);
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof boundarys === 'object' && typeof addBoundary === 'function'"
-                                                 " && !!window.objName")).toBool(), 20000);
+    const QList<QPair<QString, QByteArray>> outlines = {
+        {QStringLiteral("北京市"), "var boundarys = [{points: [new BMap.Point(116.404, 39.915), new BMap.Point(116.45, 39.94),"
+                                  " new BMap.Point(116.43, 39.98)]}];\n"},
+        {QStringLiteral("上海市徐汇区"), "var boundarys = [{points: [new BMap.Point(121.40, 31.15), new BMap.Point(121.46, 31.15),"
+                                       " new BMap.Point(121.43, 31.2)]}];\n"}};
+    for (const auto &outline : outlines) {
+        QFile city(configDir + QStringLiteral("/citypointjs/") + outline.first + QStringLiteral(".js"));
+        QVERIFY(city.open(QIODevice::WriteOnly));
+        city.write(outline.second);
+    }
+    QStringList beijing;
+    for (const TileSpan &span : tileSpans(QPointF(116.404, 39.915), QPointF(116.45, 39.98)))
+        beijing << QString::number(span.count);
+
+    auto *mapBox = child<QComboBox>("cboxMap");
+    if (mapBox->currentIndex() != mapChoice) {
+        eval(QStringLiteral("window.previousPage = true;"));
+        mapBox->setCurrentIndex(mapChoice);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("!window.previousPage && typeof addBoundary === 'function'"
+                                                     " && !!window.objName")).toBool(), 20000);
+    }
+    // The counts of an earlier area stand in the table.
+    setRectangleArea();
+    const QStringList before = counts();
+    QVERIFY(before != beijing);
+    child<QComboBox>("cboxMapArea")->setCurrentIndex(1);
+    child<QComboBox>("cboxCityName")->setCurrentText(region);
     recorder->boxes.clear();
     child<QPushButton>("btnLoad")->click();
     QTest::qWait(1500);
-    QVERIFY(boxes().isEmpty());
-    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(8, 1))->text(), QStringLiteral("4"));
-    QCOMPARE(qobject_cast<QLabel *>(table->cellWidget(15, 1))->text(), QStringLiteral("8245"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QCOMPARE(counts(), beijing);
+    } else {
+        QCOMPARE(boxes(), QStringList{refusal});
+        QCOMPARE(counts(), before);
+    }
 }
 
 void TstMapForm::quittingDuringDownloadLeavesNoPartialTile()

@@ -2,6 +2,7 @@
 #include "mapbaidu.h"
 #include "mapcoordinates.h"
 #include "mapserviceconfig.h"
+#include "pageimages.h"
 #include "pagescript.h"
 #include "tileserver.h"
 #include "webview.h"
@@ -31,6 +32,7 @@ private slots:
     void polylinesAndRectangles();
     void drawingToolReportsShapes();
     void serverServicesAnswerNothing();
+    void everyMarkerPictureShips();
     void secondWebViewKeepsSettings();
 
 private:
@@ -273,15 +275,39 @@ void TstMapPage::drawingToolReportsShapes()
 void TstMapPage::serverServicesAnswerNothing()
 {
     messages.clear();
+    const QString notice = QStringLiteral("(document.querySelector('.bmap-notice') || {}).textContent");
     webView->runJs(QStringLiteral("getPointByAddr('北京市');"));
-    webView->runJs(QStringLiteral("addBoundary('北京市', true, false);"));
     webView->runJs(QStringLiteral("search('餐厅');"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        eval(QStringLiteral("(document.querySelector('.bmap-notice') || {}).textContent")).toString().contains(
-            QStringLiteral("不可用")),
-        5000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(notice).toString().contains(QStringLiteral("不可用")), 5000);
+    // Region outlines are the station's own files: none for this region.
+    webView->runJs(QStringLiteral("addBoundary('北京市', true, false);"));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(notice).toString(), QStringLiteral("没有行政区域“北京市”的边界数据"), 5000);
     QTest::qWait(300);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).first));
+}
+
+// The vehicle marker beside the page, the default marker and the service's
+// sprite and demo picture: all drawn at build time, none broken.
+void TstMapPage::everyMarkerPictureShips()
+{
+    QVERIFY(!QFile::exists(configDir + QStringLiteral("/images/uav1.png")));
+    QCOMPARE(installPageImages(configDir), QStringList());
+    QVERIFY(QImage(configDir + QStringLiteral("/images/uav1.png")).size() == QSize(32, 32));
+    webView->runJs(QStringLiteral("deleteMarker('');"
+                                  "addMarker('pic1', '', '', '', 100, '116.40,39.91', 0, 0, 'images/uav1.png', 32, 0);"
+                                  "addMarker('pic2', '', '', '', 100, '116.41,39.91', 0, 0, '', 0, 0);"
+                                  "addMarker('pic3', '', '', '', 100, '116.40,39.92', 0, 0, 'http://api.map.baidu.com/img/markers.png', 3, 0);"
+                                  "addMarker('pic4', '', '', '', 100, '116.41,39.92', 0, 0, 'http://lbsyun.baidu.com/jsdemo/img/fox.gif', 0, 0);"));
+    const QString pictures = QStringLiteral("Array.from(document.querySelectorAll('.bmap-icon img'))");
+    QTRY_COMPARE_WITH_TIMEOUT(eval(pictures + QStringLiteral(".length")).toInt(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(pictures + QStringLiteral(".filter(function(i){return i.complete && i.naturalWidth > 0;})"
+                                                             ".length")).toInt(), 4, 5000);
+    QCOMPARE(eval(pictures + QStringLiteral(".map(function(i){return i.src.replace(/^.*\\//, '');}).sort().join(',')")).toString(),
+             QStringLiteral("fox.png,marker.png,markers.png,uav1.png"));
+    // The sprite shows the cell of its index.
+    QCOMPARE(eval(pictures + QStringLiteral(".filter(function(i){return /markers.png$/.test(i.src);})[0].style.top")).toString(),
+             QStringLiteral("-75px"));
+    webView->runJs(QStringLiteral("deleteMarker('');"));
 }
 
 void TstMapPage::secondWebViewKeepsSettings()

@@ -1,12 +1,13 @@
 #include "mapcoordinates.h"
 #include "mappagemessage.h"
+#include "pagerequestpolicy.h"
 #include "tilespan.h"
 #include "vehiclelayer.h"
 
 #include <QtTest>
 
 // The arithmetic of the map page form: vehicle markers and tracks, the
-// page's coordinate messages and the tile panel's counts.
+// page's coordinate messages, what the page may load and the tile panel's counts.
 class TstMapVehicleLayer : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
     void tileCounts();
     void elapsed_data();
     void elapsed();
+    void pageRequests_data();
+    void pageRequests();
 };
 
 static const QString kName = QStringLiteral("UAV1");
@@ -98,9 +101,15 @@ void TstMapVehicleLayer::refreshAndCentre()
 {
     VehicleLayer layer;
     QVERIFY(layer.centreScript().isEmpty());
-    layer.addRobotMarker({2, 1}, {"UAV2", "UAV1"});
-    layer.updateRobotPosition(QStringLiteral("UAV1"), 116.404, 39.915, 0);
+    layer.addRobotMarker({2, 1, -3}, {"UAV2", "UAV1", "UGV3"});
+    // Registered vehicles without a fix: the view stays where it is.
+    layer.updateRobotPosition(QStringLiteral("UGV3"), 0, 0, 0);
+    QVERIFY(layer.centreScript().isEmpty());
+    // The first vehicle by name has no fix: the first that has one is taken.
+    layer.updateRobotPosition(QStringLiteral("UAV2"), 116.404, 39.915, 0);
     QCOMPARE(layer.centreScript(), QStringLiteral("moveMapCenter(\"116.4166272,39.9226996\")"));
+    layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 0);
+    QVERIFY(layer.centreScript().startsWith(QLatin1String("moveMapCenter(\"116.51")));
     QCOMPARE(layer.refresh(), QStringLiteral("deleteMarker(\"\")"));
     QVERIFY(layer.robotPoints().isEmpty());
     QVERIFY(layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 0).isEmpty());
@@ -210,6 +219,36 @@ void TstMapVehicleLayer::elapsed()
     QFETCH(qint64, ms);
     QFETCH(QString, text);
     QCOMPARE(elapsedText(ms), text);
+}
+
+void TstMapVehicleLayer::pageRequests_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("page file") << "file:///home/op/Documents/CorvanthelGroundStation/config/images/uav1.png" << true;
+    QTest::newRow("resources") << "qrc:///map/leaflet/leaflet.js" << true;
+    QTest::newRow("inline image") << "data:image/gif;base64,R0lGODlhAQABAAAAACw=" << true;
+    QTest::newRow("tile server") << "http://online3.map.bdimg.com/tile/?qt=tile&x=1&y=2&z=3&styles=pl" << true;
+    QTest::newRow("tile server, port written") << "http://ONLINE3.map.bdimg.com:80/onlinelabel/?x=1" << true;
+    QTest::newRow("settings' server") << "http://127.0.0.1:8080/tile/?x=1" << true;
+    QTest::newRow("same host, other port") << "http://127.0.0.1:8081/tile/?x=1" << false;
+    QTest::newRow("other scheme, same host") << "https://online3.map.bdimg.com/tile/?x=1" << false;
+    QTest::newRow("the service's script host") << "http://api.map.baidu.com/api?v=3.0" << false;
+    QTest::newRow("web socket") << "ws://127.0.0.1:8080/" << false;
+    QTest::newRow("ftp") << "ftp://127.0.0.1:8080/x.png" << false;
+}
+
+void TstMapVehicleLayer::pageRequests()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, allowed);
+    PageRequestPolicy policy;
+    policy.setRemoteServers({QStringLiteral("http://online3.map.bdimg.com/tile/?qt=tile&x={x}&y={y}&z={z}&styles=pl"),
+                             QStringLiteral("http://127.0.0.1:8080/onlinelabel/?x={x}")});
+    QCOMPARE(policy.allows(QUrl(url)), allowed);
+    // Nothing remote before servers are given.
+    if (QUrl(url).scheme().startsWith(QLatin1String("http")))
+        QVERIFY(!PageRequestPolicy().allows(QUrl(url)));
 }
 
 QTEST_GUILESS_MAIN(TstMapVehicleLayer)

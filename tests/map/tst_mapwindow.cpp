@@ -1,0 +1,318 @@
+// The map page in the real main window: vehicles reach it through the main
+// window's own glue (the vehicle list on "更新位置", every vehicle's last state
+// on the status timer), a vehicle without a fix never moves the view, every
+// picture of the page loads, and the message badge covers no tab title and no
+// swarm card name, in both looks.
+#include "stationfixture.h"
+
+#include "mapcoordinates.h"
+#include "pagescript.h"
+#include "swarmcontroldata.h"
+#include "tileserver.h"
+#include "transparentwidget.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMutex>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+namespace {
+
+// Every picture the map page asks for.
+class PictureRequests : public QWebEngineUrlRequestInterceptor
+{
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeImage)
+            return;
+        QMutexLocker lock(&mutex);
+        urls << info.requestUrl();
+    }
+    QList<QUrl> taken()
+    {
+        QMutexLocker lock(&mutex);
+        return std::exchange(urls, {});
+    }
+
+private:
+    QMutex mutex;
+    QList<QUrl> urls;
+};
+
+const QString kMarkers = QStringLiteral(
+    "map.getOverlays().filter(function(o){return o.toString() == '[object Marker]' && o.getLabel();})"
+    ".map(function(o){var p = o.getPosition(); return o.getLabel().content + '@' + p.lng.toFixed(5) + ','"
+    " + p.lat.toFixed(5);}).sort().join(' ')");
+const QString kCentre = QStringLiteral("map.getCenter().lng.toFixed(7) + ',' + map.getCenter().lat.toFixed(7)");
+
+} // namespace
+
+class TstMapWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fixlessVehiclesLeaveTheViewAlone();
+    void vehiclesFromTheHubMoveOnTheMap();
+    void everyPictureOfThePageLoads_data();
+    void everyPictureOfThePageLoads();
+    void badgeCoversNoTitle_data();
+    void badgeCoversNoTitle();
+    void mapCornersTakeThePanelColour_data();
+    void mapCornersTakeThePanelColour();
+
+private:
+    QVariant eval(const QString &script) { return runScript(engine->page(), script); }
+    void showLook(const QString &look);
+    void shot(const QString &name);
+
+    QTemporaryDir home;
+    TileServer server;
+    PictureRequests pictures;
+    std::unique_ptr<Station> station;
+    QWebEngineView *engine = nullptr;
+};
+
+void TstMapWindow::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    QVERIFY(server.start());
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&pictures);
+
+    station = std::make_unique<Station>();
+    // Online tiles come from a server on this machine, never from the
+    // providers (set once the station has started from a fresh settings file).
+    setTileServerOverride(server.baseUrl());
+    station->window.resize(1216, 948);
+    station->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&station->window));
+    for (const char *name : {"UAV1", "UAV2", "UGV3"}) {
+        station->add(QLatin1String(name), QStringLiteral("127.0.0.1"));
+        station->tick(QLatin1String(name));
+    }
+    station->button("btnReconnect")->click();
+    QCOMPARE(station->comboItems().size(), 3);
+    station->button("btnMain")->click();
+    station->button("tbtnMain2")->click();
+    engine = station->window.findChild<QWebEngineView *>();
+    QVERIFY(engine);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof moveMarker === 'function' && !!window.objName")).toBool(),
+                             20000);
+}
+
+void TstMapWindow::cleanupTestCase()
+{
+    station.reset();
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+}
+
+void TstMapWindow::showLook(const QString &look)
+{
+    station->button(look.toLatin1().constData())->click();
+    QCoreApplication::processEvents();
+}
+
+void TstMapWindow::shot(const QString &name)
+{
+    QTest::qWait(300);
+    const QString folder = QString::fromLocal8Bit(qgetenv("STATION_BINARY_DIR")) + QStringLiteral("/tests/map/");
+    station->window.screen()->grabWindow(station->window.winId()).toImage().save(folder + name + QStringLiteral(".png"));
+}
+
+// No vehicle has a fix yet (all report 0, 0): "更新位置" puts their markers
+// up but the view stays where it is.
+void TstMapWindow::fixlessVehiclesLeaveTheViewAlone()
+{
+    QTest::qWait(2200);
+    const QString before = eval(kCentre).toString();
+    station->widget<QPushButton>("refreshAllRobotsPositonBtn")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(eval(kMarkers).toString(),
+                              QStringLiteral("UAV1@0.00000,0.00000 UAV2@0.00000,0.00000 UGV3@0.00000,0.00000"), 5000);
+    QTest::qWait(1500);
+    QCOMPARE(eval(kCentre).toString(), before);
+}
+
+void TstMapWindow::vehiclesFromTheHubMoveOnTheMap()
+{
+    const QList<QPointF> route1 = {{103.8610, 30.7845}, {103.8615, 30.7848}, {103.8620, 30.7851}};
+    const QList<QPointF> route2 = {{103.8600, 30.7840}, {103.8600, 30.7836}, {103.8600, 30.7832}};
+    for (int step = 0; step < route1.size(); ++step) {
+        for (int id : {1, 2}) {
+            UAVState state{};
+            state.uav_id = uint8_t(id);
+            state.stamp_sec = uint32_t(step + 1);
+            const QPointF p = (id == 1 ? route1 : route2).at(step);
+            state.longitude = float(p.x());
+            state.latitude = float(p.y());
+            state.attitude[2] = float(0.5 * id);
+            station->hub()->slotUavState(state);
+        }
+        // The status timer hands every vehicle's last state to the map.
+        QTest::qWait(700);
+    }
+    const auto bdText = [](const QPointF &wgs) {
+        const QPointF bd = wgs84ToBd09(QPointF(double(float(wgs.x())), double(float(wgs.y()))));
+        return QStringLiteral("%1,%2").arg(bd.x(), 0, 'f', 5).arg(bd.y(), 0, 'f', 5);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(eval(kMarkers).toString(),
+                              QStringLiteral("UAV1@%1 UAV2@%2 UGV3@0.00000,0.00000")
+                                  .arg(bdText(route1.last()), bdText(route2.last())),
+                              5000);
+    // Two segments per flying vehicle after its first fix.
+    QCOMPARE(eval(QStringLiteral("map.getOverlays().filter(function(o){return o.toString() == '[object Polyline]';})"
+                                 ".length")).toInt(), 4);
+    QCOMPARE(eval(QStringLiteral("map.getOverlays().filter(function(o){return o.getLabel && o.getLabel() &&"
+                                 " o.getLabel().content == 'UAV2';})[0].getRotation()")).toInt(),
+             int(float(1.0) * 57.29577951308232));
+
+    // A refresh centres on the first vehicle by name that has a fix.
+    eval(QStringLiteral("map.setCenter(new BMap.Point(103.80, 30.70));"));
+    station->widget<QPushButton>("refreshAllRobotsPositonBtn")->click();
+    const QPointF uav1 = wgs84ToBd09(QPointF(double(float(route1.last().x())), double(float(route1.last().y()))));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("map.getCenter().lng.toFixed(4) + ',' + map.getCenter().lat.toFixed(4)"))
+                                  .toString(),
+                              QStringLiteral("%1,%2").arg(uav1.x(), 0, 'f', 4).arg(uav1.y(), 0, 'f', 4), 5000);
+}
+
+void TstMapWindow::everyPictureOfThePageLoads_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::newRow("dark") << "radioButton_dark_style";
+    QTest::newRow("light") << "radioButton_light_style";
+}
+
+// With vehicles on the map, no picture the page asked for is missing: those
+// beside the page exist, those of the program's resources too, and the only
+// pictures from the network are the tile server's tiles.
+void TstMapWindow::everyPictureOfThePageLoads()
+{
+    QFETCH(QString, look);
+    showLook(look);
+    pictures.taken();
+    // A new page in this look, with the markers put up again.
+    eval(QStringLiteral("window.previousPage = true;"));
+    auto *mapChoice = station->widget<QComboBox>("cboxMap");
+    mapChoice->setCurrentIndex(1);
+    mapChoice->setCurrentIndex(0);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("!window.previousPage && typeof moveMarker === 'function'"
+                                                 " && !!window.objName")).toBool(), 20000);
+    station->widget<QPushButton>("refreshAllRobotsPositonBtn")->click();
+    const QString icons = QStringLiteral("Array.from(document.querySelectorAll('.bmap-icon img'))");
+    QTRY_COMPARE_WITH_TIMEOUT(eval(icons + QStringLiteral(".filter(function(i){return i.complete && i.naturalWidth > 0;})"
+                                                          ".length")).toInt(), 3, 10000);
+    QCOMPARE(eval(icons + QStringLiteral(".length")).toInt(), 3);
+    shot(QStringLiteral("mapwindow-map-") + QTest::currentDataTag());
+
+    const QList<QUrl> asked = pictures.taken();
+    QVERIFY(!asked.isEmpty());
+    for (const QUrl &url : asked) {
+        if (url.scheme() == QLatin1String("file"))
+            QVERIFY2(QFileInfo(url.toLocalFile()).size() > 0 || url.path().contains(QLatin1String("/config/tiles")),
+                     qPrintable(url.toString()));
+        else if (url.scheme() == QLatin1String("qrc"))
+            QVERIFY2(QFileInfo::exists(QLatin1Char(':') + url.path()), qPrintable(url.toString()));
+        else if (url.scheme() != QLatin1String("data"))
+            QVERIFY2(url.toString().startsWith(server.baseUrl()), qPrintable(url.toString()));
+    }
+}
+
+void TstMapWindow::badgeCoversNoTitle_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<QString>("view");
+    for (const char *look : {"radioButton_dark_style", "radioButton_light_style"})
+        for (const char *view : {"tbtnMain2", "tbtnMain4"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(look).section('_', 1, 1),
+                                                                 QLatin1String(view))))
+                << look << view;
+}
+
+// From the video view (where the badge starts) to a view with the map tabs:
+// the badge stands beside the tab bar, clear of every tab and swarm card name.
+void TstMapWindow::badgeCoversNoTitle()
+{
+    QFETCH(QString, look);
+    QFETCH(QString, view);
+    auto *cards = station->widget<SwarmControlData>("frame_2");
+    if (cards->findChildren<QLabel *>(QStringLiteral("uav_num")).isEmpty()) {
+        cards->addRobot(QStringLiteral("UAV1"));
+        cards->addRobot(QStringLiteral("UAV2"));
+        station->widget<QWidget>("tbtnMain4")->show();
+    }
+    showLook(look);
+    station->button("tbtnMain1")->click();
+    QTest::qWait(200);
+    station->button(view.toLatin1().constData())->click();
+    QTest::qWait(500);
+    shot(QStringLiteral("mapwindow-badge-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+
+    auto *badge = station->window.findChild<TransparentWidget *>();
+    QVERIFY(badge && badge->isVisible());
+    const auto inWindow = [this](const QWidget *w, const QRect &r) {
+        return QRect(w->mapTo(&station->window, r.topLeft()), r.size());
+    };
+    const QRect badgeRect = inWindow(badge, badge->rect());
+    auto *tabs = station->widget<QTabWidget>("tabWidget_2")->tabBar();
+    QVERIFY(tabs->isVisible());
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(!badgeRect.intersects(inWindow(tabs, tabs->tabRect(i))), qPrintable(tabs->tabText(i)));
+    // Beside the tab bar: on its row, left of its first tab.
+    const QRect first = inWindow(tabs, tabs->tabRect(0));
+    QVERIFY2(badgeRect.right() < first.left() && badgeRect.top() < first.bottom() && badgeRect.bottom() > first.top(),
+             qPrintable(QStringLiteral("badge %1,%2 %3x%4, first tab %5,%6")
+                            .arg(badgeRect.x()).arg(badgeRect.y()).arg(badgeRect.width()).arg(badgeRect.height())
+                            .arg(first.x()).arg(first.y())));
+    if (view == QLatin1String("tbtnMain4")) {
+        const QList<QLabel *> names = cards->findChildren<QLabel *>(QStringLiteral("uav_num"));
+        QCOMPARE(names.size(), 2);
+        for (QLabel *name : names)
+            QVERIFY2(!badgeRect.intersects(inWindow(name, name->rect())), qPrintable(name->text()));
+    }
+}
+
+void TstMapWindow::mapCornersTakeThePanelColour_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<QColor>("panel");
+    QTest::newRow("dark") << "radioButton_dark_style" << QColor(0x28, 0x28, 0x28);
+    QTest::newRow("light") << "radioButton_light_style" << QColor(0xF3, 0xF3, 0xF3);
+}
+
+// The map's rounded corners show the panel it stands on, not a dark patch.
+void TstMapWindow::mapCornersTakeThePanelColour()
+{
+    QFETCH(QString, look);
+    QFETCH(QColor, panel);
+    showLook(look);
+    station->button("tbtnMain2")->click();
+    QTest::qWait(800);
+    const QImage shot = station->window.screen()->grabWindow(station->window.winId()).toImage();
+    const QList<QPoint> corners = {QPoint(1, engine->height() - 2), QPoint(engine->width() - 2, engine->height() - 2),
+                                   QPoint(engine->width() - 2, 1)};
+    for (const QPoint &corner : corners) {
+        const QColor seen = shot.pixelColor(engine->mapTo(&station->window, corner));
+        QVERIFY2(qAbs(seen.red() - panel.red()) < 8 && qAbs(seen.green() - panel.green()) < 8
+                     && qAbs(seen.blue() - panel.blue()) < 8,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(corner.x()).arg(corner.y())));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TstMapWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mapwindow.moc"
