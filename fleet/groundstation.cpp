@@ -157,7 +157,7 @@ void GroundStation::removeRobot(int key)
 
 void GroundStation::connectRobot(int type, int key)
 {
-    if (type == Robot::UAVType || type == Robot::UGVType) sendModeSelection(connectSelection(type, key, 0), key);
+    if (type == Robot::UAVType || type == Robot::UGVType) sendRecord(connectSelection(type, key, 0), key, tr("连接"));
 }
 
 void GroundStation::disconnectRobot(int key)
@@ -165,7 +165,7 @@ void GroundStation::disconnectRobot(int key)
     Robot *robot = robots.value(key);
     if (!robot) return;
     const int type = robot->getType();
-    if (type == Robot::UAVType || type == Robot::UGVType) sendModeSelection(connectSelection(type, key, 1), key);
+    if (type == Robot::UAVType || type == Robot::UGVType) sendRecord(connectSelection(type, key, 1), key, tr("断开"));
 }
 
 void GroundStation::setRobotIp(int key, QString ip)

@@ -1,0 +1,182 @@
+// A command that does not reach its vehicle, end to end: fields typed into the
+// real window, the send button pressed, the vehicle on 127.0.0.1:8889 refusing,
+// silent, not reading or gone. The operator sees an ERROR line and a toast
+// naming the vehicle and the command, the typed values stay, and the same
+// panel sends (and clears) once the vehicle is back.
+#include "stationfixture.h"
+
+#include "autoload1.h"
+#include "toast.h"
+#include "unresponsivevehicle.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+enum class Failure { ClosedPort, NeverReads, BacklogFull, VehicleGone };
+
+// Holds the vehicle command port in the state a row asks for.
+struct FailingVehicle {
+    std::unique_ptr<VehiclePeer> peer;
+    std::unique_ptr<UnresponsiveVehicle> stuck;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestSendFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+    }
+
+    void failedSendIsShownAndKeepsTheFields_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("closed port") << Failure::ClosedPort << QStringLiteral("无法连接 127.0.0.1（连接被拒绝或地址不可达）");
+        // The move command waits behind frames the vehicle does not take, and
+        // is dropped rather than sent late.
+        QTest::newRow("peer accepts and never reads")
+            << Failure::NeverReads << QStringLiteral("等待发送超过 2 秒，已丢弃，不会延后发出");
+        QTest::newRow("backlog full, connect unanswered")
+            << Failure::BacklogFull << QStringLiteral("连接 127.0.0.1 超时（2 秒无应答）");
+        QTest::newRow("vehicle gone") << Failure::VehicleGone
+                                      << QStringLiteral("与 127.0.0.1 的连接已断开，重新连接失败");
+    }
+
+    void failedSendIsShownAndKeepsTheFields()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QString, reason);
+        Station station;
+        FailingVehicle vehicle;
+        vehicle.peer = std::make_unique<VehiclePeer>();
+        if (failure == Failure::VehicleGone)
+            QVERIFY(vehicle.peer->listen());
+        station.addConnected(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(station.comboItems(), QStringList{QStringLiteral("UAV1")});
+        if (failure == Failure::VehicleGone) {
+            // Connected once, then the onboard computer goes away.
+            QTRY_COMPARE_WITH_TIMEOUT(receivedOf<ModeSelection>(*vehicle.peer).size(), 1, 5000);
+            vehicle.peer.reset();
+        } else if (failure == Failure::NeverReads || failure == Failure::BacklogFull) {
+            vehicle.stuck = std::make_unique<UnresponsiveVehicle>(
+                failure == Failure::NeverReads ? UnresponsiveVehicle::NeverReads : UnresponsiveVehicle::BacklogFull);
+            QVERIFY(vehicle.stuck->ok());
+        }
+        if (failure == Failure::NeverReads)
+            fillTheConnection(station);
+
+        typeMove(station);
+        station.button("pushButton_send")->click();
+        const QString line = QStringLiteral("UAV1 的 UAVCommand（XYZ_POS）未发送：") + reason;
+        QTRY_VERIFY2_WITH_TIMEOUT(!errorLines(station, line).isEmpty(), qPrintable(feedback(station).join('\n')), 15000);
+        QVERIFY(errorLines(station, line).first().startsWith(QStringLiteral("  [Station ERROR ")));
+        QVERIFY(toastShows(station, line));
+        QCOMPARE(typedValues(station), (QStringList{"1", "2", "3", "90"}));
+
+        // The vehicle is back: the same press sends, and only then the fields clear.
+        vehicle.stuck.reset();
+        vehicle.peer = std::make_unique<VehiclePeer>();
+        QVERIFY(vehicle.peer->listen());
+        station.button("pushButton_send")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(receivedOf<UAVCommand>(*vehicle.peer).size(), 1, 10000);
+        const UAVCommand got = receivedOf<UAVCommand>(*vehicle.peer).first().second;
+        QCOMPARE(got.position_ref, (std::array<float, 3>{1, 2, 3}));
+        QTRY_COMPARE(typedValues(station), (QStringList{"", "", "", "90"}));
+    }
+
+    void fieldTypedOverWhileSendingIsNotCleared()
+    {
+        Station station;
+        VehiclePeer peer;
+        QVERIFY(peer.listen());
+        station.addConnected(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        typeMove(station);
+        station.button("pushButton_send")->click();
+        // The operator starts on the next target before the send is confirmed.
+        station.widget<QLineEdit>("lineEdit_value1")->setText(QStringLiteral("7"));
+        QTRY_COMPARE_WITH_TIMEOUT(receivedOf<UAVCommand>(peer).size(), 1, 5000);
+        QTRY_COMPARE(typedValues(station), (QStringList{"7", "", "", "90"}));
+    }
+
+    void streamOfFailuresIsFolded()
+    {
+        // Nothing listens: every command fails the same way. The first failure
+        // is shown at once, the repeats are told in one line, not one each.
+        Station station;
+        station.addConnected(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        for (int i = 0; i < 30; ++i)
+            station.button("uav_control_Btn1")->click();
+        const QString line = QStringLiteral("UAV1 的 UAVCommand（当前点悬停）未发送：无法连接 127.0.0.1（连接被拒绝或地址不可达）");
+        QTRY_VERIFY_WITH_TIMEOUT(!errorLines(station, line + QStringLiteral("（另有")).isEmpty(), 5000);
+        QCOMPARE(errorLines(station, line).size(), 2);
+        QVERIFY(errorLines(station, line).last().endsWith(QStringLiteral("（另有 29 次同样未发送）")));
+    }
+
+private:
+    static void typeMove(Station &station)
+    {
+        station.widget<QComboBox>("comboBox_mode")->setCurrentIndex(0);
+        station.widget<QLineEdit>("lineEdit_value1")->setText(QStringLiteral("1"));
+        station.widget<QLineEdit>("lineEdit_value2")->setText(QStringLiteral("2"));
+        station.widget<QLineEdit>("lineEdit_value3")->setText(QStringLiteral("3"));
+        station.widget<QLineEdit>("lineEdit_value5")->setText(QStringLiteral("90"));
+    }
+    static QStringList typedValues(Station &station)
+    {
+        QStringList values;
+        for (const char *name : {"lineEdit_value1", "lineEdit_value2", "lineEdit_value3", "lineEdit_value5"})
+            values << station.widget<QLineEdit>(name)->text();
+        return values;
+    }
+    static QStringList feedback(Station &station)
+    {
+        QStringList lines;
+        auto *list = station.widget<QListWidget>("text_info_list");
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    static QStringList errorLines(Station &station, const QString &text)
+    {
+        QStringList found;
+        for (const QString &line : feedback(station))
+            if (line.contains(QStringLiteral(" ERROR ")) && line.contains(text))
+                found << line;
+        return found;
+    }
+    static bool toastShows(Station &station, const QString &text)
+    {
+        const QList<Toast *> toasts = station.window.findChildren<Toast *>();
+        for (const Toast *toast : toasts)
+            for (const QLabel *label : toast->findChildren<QLabel *>())
+                if (label->text().contains(text))
+                    return true;
+        return false;
+    }
+    // Large user commands, more than the vehicle's buffers and the station's
+    // hold, so that the next command waits behind them.
+    static void fillTheConnection(Station &station)
+    {
+        station.window.findChild<QAbstractButton *>(QStringLiteral("add_btn"))->click();
+        auto *form = station.window.findChildren<AutoLoad1 *>().last();
+        form->setConfig(QStringLiteral("bulk"), QString(9000, QLatin1Char('x')), true, 0);
+        for (int i = 0; i < 600; ++i)
+            form->button()->click();
+    }
+
+    QTemporaryDir home;
+};
+
+QTEST_MAIN(TestSendFailures)
+#include "tst_sendfailures.moc"
