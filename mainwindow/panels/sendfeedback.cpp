@@ -29,7 +29,7 @@ QString failureReason(const SendReport &r)
         return QObject::tr("发送超时（%1 在 %2 秒内未接收数据）").arg(r.address, seconds(Communication::kSendTimeoutMs));
     case SendOutcome::ConnectionBroken: return QObject::tr("与 %1 的连接已断开，重新连接失败").arg(r.address);
     case SendOutcome::Stale:
-        return QObject::tr("等待发送超过 %1 秒，已丢弃，不会延后发出")
+        return QObject::tr("前面的发送受阻，等待超过 %1 秒，已丢弃，不会延后发出")
             .arg(seconds(static_cast<int>(Communication::kSendMaxAge.count())));
     case SendOutcome::Oversize: return QObject::tr("记录过大，超出单帧上限");
     case SendOutcome::Sent:

@@ -46,7 +46,7 @@ private slots:
         // The move command waits behind frames the vehicle does not take, and
         // is dropped rather than sent late.
         QTest::newRow("peer accepts and never reads")
-            << Failure::NeverReads << QStringLiteral("等待发送超过 2 秒，已丢弃，不会延后发出");
+            << Failure::NeverReads << QStringLiteral("前面的发送受阻，等待超过 2 秒，已丢弃，不会延后发出");
         QTest::newRow("backlog full, connect unanswered")
             << Failure::BacklogFull << QStringLiteral("连接 127.0.0.1 超时（2 秒无应答）");
         QTest::newRow("vehicle gone") << Failure::VehicleGone
@@ -68,7 +68,12 @@ private slots:
             // Connected once, then the onboard computer goes away.
             QTRY_COMPARE_WITH_TIMEOUT(receivedOf<ModeSelection>(*vehicle.peer).size(), 1, 5000);
             vehicle.peer.reset();
-        } else if (failure == Failure::NeverReads || failure == Failure::BacklogFull) {
+        } else {
+            // Nothing listened when the station connected; the connection
+            // attempt is over before the vehicle turns up in its stuck state.
+            QTRY_VERIFY_WITH_TIMEOUT(!errorLines(station, QStringLiteral("UAV1 的 ModeSelection（连接）未发送")).isEmpty(), 5000);
+        }
+        if (failure == Failure::NeverReads || failure == Failure::BacklogFull) {
             vehicle.stuck = std::make_unique<UnresponsiveVehicle>(
                 failure == Failure::NeverReads ? UnresponsiveVehicle::NeverReads : UnresponsiveVehicle::BacklogFull);
             QVERIFY(vehicle.stuck->ok());

@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("broken") << report(SendOutcome::ConnectionBroken, -3, MSG_UGV_COMMAND, "停止") << "UGV3"
                                 << "UGV3 的 UGVCommand（停止）未发送：与 127.0.0.2 的连接已断开，重新连接失败";
         QTest::newRow("user command, stale") << report(SendOutcome::Stale, 2, MSG_MODE_SELECTION, "用户命令“启动”") << "UAV2"
-            << "UAV2 的 ModeSelection（用户命令“启动”）未发送：等待发送超过 2 秒，已丢弃，不会延后发出";
+            << "UAV2 的 ModeSelection（用户命令“启动”）未发送：前面的发送受阻，等待超过 2 秒，已丢弃，不会延后发出";
         QTest::newRow("too large") << report(SendOutcome::Oversize, 1, MSG_MODE_SELECTION) << "UAV1"
                                    << "UAV1 的 ModeSelection 未发送：记录过大，超出单帧上限";
         QTest::newRow("vehicle deleted since: named from its key") << report(SendOutcome::Unreachable, -2) << ""
