@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,22 +42,26 @@ private slots:
     void failedSendIsShownAndKeepsTheFields_data()
     {
         QTest::addColumn<Failure>("failure");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("closed port") << Failure::ClosedPort << QStringLiteral("无法连接 127.0.0.1（连接被拒绝或地址不可达）");
-        // The move command waits behind frames the vehicle does not take, and
-        // is dropped rather than sent late.
+        QTest::addColumn<QStringList>("reasons");  // any one of them
+        const QString connectTimedOut = QStringLiteral("连接 127.0.0.1 超时（2 秒无应答）");
+        QTest::newRow("closed port") << Failure::ClosedPort
+                                     << QStringList{QStringLiteral("无法连接 127.0.0.1（连接被拒绝或地址不可达）")};
+        // Once a frame has not been taken within the limit the station gives
+        // the connection up; the vehicle answers no new one. The move command
+        // then times out connecting, or is dropped behind other frames that
+        // do, rather than sent late.
         QTest::newRow("peer accepts and never reads")
-            << Failure::NeverReads << QStringLiteral("前面的发送受阻，等待超过 2 秒，已丢弃，不会延后发出");
-        QTest::newRow("backlog full, connect unanswered")
-            << Failure::BacklogFull << QStringLiteral("连接 127.0.0.1 超时（2 秒无应答）");
+            << Failure::NeverReads
+            << QStringList{connectTimedOut, QStringLiteral("前面的发送受阻，等待超过 2 秒，已丢弃，不会延后发出")};
+        QTest::newRow("backlog full, connect unanswered") << Failure::BacklogFull << QStringList{connectTimedOut};
         QTest::newRow("vehicle gone") << Failure::VehicleGone
-                                      << QStringLiteral("与 127.0.0.1 的连接已断开，重新连接失败");
+                                      << QStringList{QStringLiteral("与 127.0.0.1 的连接已断开，重新连接失败")};
     }
 
     void failedSendIsShownAndKeepsTheFields()
     {
         QFETCH(Failure, failure);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         Station station;
         FailingVehicle vehicle;
         vehicle.peer = std::make_unique<VehiclePeer>();
@@ -83,10 +88,15 @@ private slots:
 
         typeMove(station);
         station.button("pushButton_send")->click();
-        const QString line = QStringLiteral("UAV1 的 UAVCommand（XYZ_POS）未发送：") + reason;
-        QTRY_VERIFY2_WITH_TIMEOUT(!errorLines(station, line).isEmpty(), qPrintable(feedback(station).join('\n')), 15000);
-        QVERIFY(errorLines(station, line).first().startsWith(QStringLiteral("  [Station ERROR ")));
-        QVERIFY(toastShows(station, line));
+        const QString what = QStringLiteral("UAV1 的 UAVCommand（XYZ_POS）未发送：");
+        QTRY_VERIFY2_WITH_TIMEOUT(!errorLines(station, what).isEmpty(), qPrintable(feedback(station).join('\n')), 15000);
+        const QString line = errorLines(station, what).first();
+        QVERIFY2(line.startsWith(QStringLiteral("  [Station ERROR ")), qPrintable(line));
+        QVERIFY2(reasons.contains(line.mid(line.indexOf(what) + what.size())), qPrintable(line));
+        // The filler's own failures may have used the toasts up; its lines
+        // are all in the list.
+        if (failure != Failure::NeverReads)
+            QVERIFY(toastShows(station, what));
         QCOMPARE(typedValues(station), (QStringList{"1", "2", "3", "90"}));
 
         // The vehicle is back: the same press sends, and only then the fields clear.
@@ -169,15 +179,21 @@ private:
                     return true;
         return false;
     }
-    // Large user commands, more than the vehicle's buffers and the station's
-    // hold, so that the next command waits behind them.
+    // Large user commands, pressed until one is not taken within the limit:
+    // the vehicle's buffers and the station's are full.
     static void fillTheConnection(Station &station)
     {
         station.window.findChild<QAbstractButton *>(QStringLiteral("add_btn"))->click();
         auto *form = station.window.findChildren<AutoLoad1 *>().last();
         form->setConfig(QStringLiteral("bulk"), QString(9000, QLatin1Char('x')), true, 0);
-        for (int i = 0; i < 600; ++i)
-            form->button()->click();
+        const QString timedOut = QStringLiteral("UAV1 的 ModeSelection（用户命令“bulk”）未发送：发送超时");
+        QTimer presses;
+        QObject::connect(&presses, &QTimer::timeout, form, [form] {
+            for (int i = 0; i < 20; ++i)
+                form->button()->click();
+        });
+        presses.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!errorLines(station, timedOut).isEmpty(), 30000);
     }
 
     QTemporaryDir home;

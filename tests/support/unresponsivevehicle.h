@@ -3,8 +3,10 @@
 // (127.0.0.1:8889 by default), as a hung or overloaded onboard computer does:
 // - BacklogFull: a listener that never accepts and whose accept queue is
 //   already full, so a new connection is never answered (connect times out);
-// - NeverReads: a listener that accepts and never reads, with a small receive
-//   buffer, so the station's writes stall once the buffers are full.
+// - NeverReads: a listener that takes one connection and never reads from it,
+//   with a small receive buffer, so the station's writes stall once the
+//   buffers are full; that connection keeps its one place in the accept queue,
+//   so a new connection after the station gives up is not answered either.
 // Plain sockets, so nothing here is served by an event loop.
 
 #include <QtGlobal>
@@ -36,7 +38,7 @@ public:
             ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         }
         ok_ = ::bind(listener_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-              ::listen(listener_, mode == BacklogFull ? 0 : 8) == 0;
+              ::listen(listener_, 0) == 0;
         if (!ok_ || mode != BacklogFull) return;
         // A backlog of 0 still queues one connection: fill it and then some,
         // so every later connection attempt is dropped unanswered.
