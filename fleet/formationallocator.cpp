@@ -87,12 +87,42 @@ FormationAllocator::Result FormationAllocator::allocate(const Input &input)
     return result;
 }
 
-bool FormationAllocator::hasRepeatedPoint(const std::vector<FormationPoint> &points)
+QString FormationAllocator::refusal(int shape, const std::vector<int> &uavKeys)
+{
+    if (!FormationLayout::isLaidOut(shape)) return QObject::tr("不支持的编队形状,请重新选择!!!");
+    // Point k belongs to UAV k+1, so the UAVs must be exactly UAV1 to UAVn.
+    for (size_t k = 0; k < uavKeys.size(); ++k)
+        if (uavKeys[k] != static_cast<int>(k) + 1)
+            return QObject::tr("集群中的无人机须为UAV1至UAV%1,无法自主分配编队点!!!").arg(uavKeys.size());
+    // Two UAVs lay a triangle out as one point twice.
+    if (shape == FormationLayout::Triangle && uavKeys.size() == 2)
+        return QObject::tr("三角形编队需要至少3架无人机：2架无人机的两个编队点重合，请选择其他队形");
+    return QString();
+}
+
+std::optional<std::pair<size_t, size_t>> FormationAllocator::firstRepeatedPair(const std::vector<FormationPoint> &points)
 {
     for (size_t j = 0; j < points.size(); ++j)
         for (size_t k = j + 1; k < points.size(); ++k)
-            if (points[j].x == points[k].x && points[j].y == points[k].y && points[j].z == points[k].z) return true;
-    return false;
+            if (points[j].x == points[k].x && points[j].y == points[k].y && points[j].z == points[k].z)
+                return std::make_pair(j, k);
+    return std::nullopt;
+}
+
+bool FormationAllocator::hasRepeatedPoint(const std::vector<FormationPoint> &points)
+{
+    return firstRepeatedPair(points).has_value();
+}
+
+QString FormationAllocator::repeatedPointsText(const std::vector<FormationPoint> &points)
+{
+    const auto pair = firstRepeatedPair(points);
+    if (!pair) return QString();
+    const FormationPoint &p = points[pair->first];
+    return QObject::tr("自主分配失败：UAV%1与UAV%2的编队点重合(%3,%4,%5)，请检查编队间距和参考位置")
+        .arg(pair->first + 1)
+        .arg(pair->second + 1)
+        .arg(twoDecimals(p.x), twoDecimals(p.y), twoDecimals(p.z));
 }
 
 QString FormationAllocator::questionText(const std::vector<FormationPoint> &points)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct SwarmPosition {
@@ -39,13 +41,19 @@ public:
     // Sideways shift of the points for UWB positioning, from how many UAVs stand
     // below UAV1; 0 for any other location source.
     static float lateralOffset(const SwarmCommand &command, const std::vector<SwarmPosition> &positions);
+    // Why the swarm's UAVs cannot be given the points of shape, for the
+    // operator; empty when they can. uavKeys: the swarm's UAV keys, ascending.
+    static QString refusal(int shape, const std::vector<int> &uavKeys);
     // True when two points are equal in x, y and z.
     static bool hasRepeatedPoint(const std::vector<FormationPoint> &points);
+    // Why an allocation whose points coincide is not sent, naming the first pair.
+    static QString repeatedPointsText(const std::vector<FormationPoint> &points);
     // The question put to the operator before a dynamically allocated formation is sent.
     static QString questionText(const std::vector<FormationPoint> &points);
 
     static constexpr uint8_t kUwbLocation = 6;
 
 private:
+    static std::optional<std::pair<size_t, size_t>> firstRepeatedPair(const std::vector<FormationPoint> &points);
     static std::vector<int> dynamicOrder(const std::vector<SwarmPosition> &positions);
 };

@@ -106,12 +106,26 @@ bool GroundStation::addRobot(QString name, QString ip, WId videoWindow)
         robot->setType(Robot::UGVType);
         takeIcon(ugvIcons, robot);
     }
+    connect(robot->bridge, &WCommunicationBridge::sendReport, this, &GroundStation::signalSendReport,
+            Qt::QueuedConnection);
     robot->createShowImage(argc, argv, "rtsp://" + ip, videoWindow);
     robot->setName(name);
     robots.insert(key, robot);
     if (receiver) receiver->setExpectedSource(key, ip);
     if (autoConnect) connectRobot(robot->getType(), key);
     return true;
+}
+
+void GroundStation::reportUnsendable(quint64 ticket, int key, int type, const QString &detail)
+{
+    SendReport report;
+    report.ticket = ticket;
+    report.key = key;
+    report.type = type;
+    report.detail = detail;
+    if (Robot *robot = robots.value(key)) report.address = robot->getIp();
+    report.outcome = SendOutcome::Oversize;
+    QMetaObject::invokeMethod(this, [this, report] { emit signalSendReport(report); }, Qt::QueuedConnection);
 }
 
 void GroundStation::takeIcon(QMap<QString, int> &pool, Robot *robot)
@@ -143,7 +157,7 @@ void GroundStation::removeRobot(int key)
 
 void GroundStation::connectRobot(int type, int key)
 {
-    if (type == Robot::UAVType || type == Robot::UGVType) sendModeSelection(connectSelection(type, key, 0), key);
+    if (type == Robot::UAVType || type == Robot::UGVType) sendRecord(connectSelection(type, key, 0), key, tr("连接"));
 }
 
 void GroundStation::disconnectRobot(int key)
@@ -151,7 +165,7 @@ void GroundStation::disconnectRobot(int key)
     Robot *robot = robots.value(key);
     if (!robot) return;
     const int type = robot->getType();
-    if (type == Robot::UAVType || type == Robot::UGVType) sendModeSelection(connectSelection(type, key, 1), key);
+    if (type == Robot::UAVType || type == Robot::UGVType) sendRecord(connectSelection(type, key, 1), key, tr("断开"));
 }
 
 void GroundStation::setRobotIp(int key, QString ip)
@@ -162,12 +176,15 @@ void GroundStation::setRobotIp(int key, QString ip)
     if (receiver) receiver->setExpectedSource(key, ip);
 }
 
-void GroundStation::callStartDataRecord(Robot *robot)
+bool GroundStation::callStartDataRecord(Robot *robot)
 {
     // Each state of a recording vehicle is one line of its data file: none may
     // be replaced by a newer one on its way from the receive thread.
     if (receiver) receiver->setEveryStateNeeded(robot->getId(), true);
     robot->startDataRecord();
+    if (robot->isDataRecording()) return true;
+    callStopDataRecord(robot);
+    return false;
 }
 
 void GroundStation::callStopDataRecord(Robot *robot)
@@ -381,8 +398,9 @@ void GroundStation::sendSwarmCommand(SwarmCommand cmd, bool simulation)
         }
     }
     if (cmd.swarm_cmd == 5 && cmd.formation_shape != FormationLayout::AroundCircle) {
-        if (!FormationLayout::isLaidOut(cmd.formation_shape)) {
-            showErrorBox(tr("不支持的编队形状,请重新选择!!!"));
+        const QString refusal = FormationAllocator::refusal(cmd.formation_shape, swarmUavKeys());
+        if (!refusal.isEmpty()) {
+            showErrorBox(refusal);
             return;
         }
         savedAllocationOrder = allocationOrder;
@@ -394,7 +412,7 @@ void GroundStation::sendSwarmCommand(SwarmCommand cmd, bool simulation)
             if (!FormationAllocator::hasRepeatedPoint(allocated->formation_points)) break;
             qDebug().noquote() << "自主分配点重复";
             if (--allocationAttempts > 0) continue;
-            showErrorBox(tr("自主分配失败,请重新分配!!!"));
+            showErrorBox(FormationAllocator::repeatedPointsText(allocated->formation_points));
             allocationAttempts = kInitialAttempts;
             allocationOrder = savedAllocationOrder;
             return;
@@ -418,18 +436,22 @@ void GroundStation::sendSwarmCommand(SwarmCommand cmd, bool simulation)
     sendToSwarm(cmd, simulation);
 }
 
+std::vector<int> GroundStation::swarmUavKeys() const
+{
+    std::vector<int> keys;
+    for (int key : qAsConst(swarmRobots))
+        if (robots.value(key)->getType() == Robot::UAVType) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::optional<SwarmCommand> GroundStation::allocateFormation(SwarmCommand cmd)
 {
-    QList<int> uavKeys;
-    for (int key : qAsConst(swarmRobots))
-        if (robots.value(key)->getType() == Robot::UAVType) uavKeys.append(key);
-    std::sort(uavKeys.begin(), uavKeys.end());
-    // Point k belongs to UAV k+1, so the UAVs must be exactly UAV1 to UAVn.
-    for (int k = 0; k < uavKeys.size(); ++k) {
-        if (uavKeys[k] != k + 1) {
-            showErrorBox(tr("集群中的无人机须为UAV1至UAV%1,无法自主分配编队点!!!").arg(uavKeys.size()));
-            return std::nullopt;
-        }
+    const std::vector<int> uavKeys = swarmUavKeys();
+    const QString refusal = FormationAllocator::refusal(cmd.formation_shape, uavKeys);
+    if (!refusal.isEmpty()) {
+        showErrorBox(refusal);
+        return std::nullopt;
     }
     FormationAllocator::Input input;
     input.command = cmd;

@@ -48,21 +48,30 @@ public:
     void startReceiver(QString multicastGroup);
 
     // Sending to one vehicle: encoded on its send bridge here, sent on the
-    // bridge's thread. A key that is not registered sends nothing.
-    template <class R> void sendRecord(const R &record, int key)
+    // bridge's thread. A key that is not registered sends nothing and returns 0;
+    // otherwise the returned ticket comes back in signalSendReport, with detail
+    // (what the operator knows the send as: a button, a command name).
+    template <class R> quint64 sendRecord(const R &record, int key, const QString &detail = QString())
     {
         Robot *robot = robots.value(key);
-        if (!robot) return;
+        if (!robot) return 0;
         WCommunicationBridge *bridge = robot->bridge;
-        const int length = bridge->encodeMsg(1, record, static_cast<uint8_t>(bridge->id));
-        if (length > 0) emit bridge->sendMsg(length);
+        const quint64 ticket = newSendTicket();
+        const int length =
+            bridge->encodeMsg(1, record, static_cast<uint8_t>(bridge->id), FrameTag{ticket, 0, detail.toStdString()});
+        if (length > 0)
+            emit bridge->sendMsg(length);
+        else
+            reportUnsendable(ticket, key, MsgTypeOf<R>::value, detail);
+        return ticket;
     }
     void sendGimbalControl(GimbalControl msg, int key) { sendRecord(msg, key); }
     void sendGimbalParamSet(GimbalParamSet msg, int key) { sendRecord(msg, key); }
     void sendModeSelection(ModeSelection msg, int key) { sendRecord(msg, key); }
     void sendParamSettings(ParamSettings msg, int key) { sendRecord(msg, key); }
 
-    void callStartDataRecord(Robot *robot);
+    // True when both data files opened; a half-started recording is closed again.
+    bool callStartDataRecord(Robot *robot);
     void callStopDataRecord(Robot *robot);
 
     // Local 3D view: shared segments, its rectangle, its helper processes.
@@ -103,6 +112,9 @@ public:
 
 signals:
     void signalSwarmCommandFormationPoint(QVector<QPointF> points);
+    // What became of each record sent through sendRecord, delivered on the
+    // GUI thread (queued from the bridges' threads).
+    void signalSendReport(SendReport report);
 
 public slots:
     void slotTextInfo(int id, TextInfo info);
@@ -119,6 +131,9 @@ public slots:
 
 private:
     void takeIcon(QMap<QString, int> &pool, Robot *robot);
+    // A record too large for one frame, reported like any failed send: later,
+    // on the event loop, after the caller has its ticket.
+    void reportUnsendable(quint64 ticket, int key, int type, const QString &detail);
     // Sends cmd to the swarm members in order, the first only in simulation.
     void sendToSwarm(const SwarmCommand &cmd, bool simulation);
     void resetAllocationOrder();
@@ -126,6 +141,8 @@ private:
     // per key and kind (a flood of them must not flood the log).
     void noteUnregistered(const char *text, int kind, int key, bool withKey = false);
     LineBudget unregisteredLines{2, 5};
+    // The keys of the swarm's UAVs, ascending.
+    std::vector<int> swarmUavKeys() const;
 
     std::unique_ptr<UDPWThread> viewerSender;
     HelperProcesses helperProcesses;

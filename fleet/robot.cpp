@@ -96,6 +96,11 @@ void Robot::startDataRecord() {}
 
 void Robot::stopDataRecord() {}
 
+bool Robot::isDataRecording() const
+{
+    return false;
+}
+
 void Robot::setIp(QString ip_)
 {
     ip = std::move(ip_);

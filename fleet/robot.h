@@ -46,6 +46,8 @@ public:
     virtual UGVState getUGVState() const;
     virtual void startDataRecord();
     virtual void stopDataRecord();
+    // True while the data files of a recording are open.
+    virtual bool isDataRecording() const;
 
     signed char getId() const { return id; }
     int getType() const { return type; }

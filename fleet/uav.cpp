@@ -107,6 +107,11 @@ void UAV::stopDataRecord()
     commandDataWriter->close();
 }
 
+bool UAV::isDataRecording() const
+{
+    return stateDataWriter->isRecording() && commandDataWriter->isRecording();
+}
+
 QString UAV::formatTimeStamp(int seconds, int nanoseconds)
 {
     const QString s = QString::number(static_cast<quint32>(seconds));

@@ -28,6 +28,7 @@ public:
     ParamSettings getParamSettings(int module) const override;
     void startDataRecord() override;
     void stopDataRecord() override;
+    bool isDataRecording() const override;
 
     // Seconds and the first three digits of the nanoseconds, both read as
     // unsigned, left-padded with zeros to 13 characters.

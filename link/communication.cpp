@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -117,10 +116,10 @@ int Communication::decodeMsg(const char *buffer, int length, signed char)
     return d.result;
 }
 
-void Communication::queueFrame(std::string frame)
+void Communication::queueFrame(std::string frame, FrameTag tag)
 {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.push_back({std::move(frame), std::chrono::steady_clock::now()});
+    pending_.push_back({std::move(frame), std::chrono::steady_clock::now(), std::move(tag)});
 }
 
 void Communication::reportOversize(int type)
@@ -139,75 +138,119 @@ void Communication::abortSends()
     aborted_ = true;
 }
 
-void Communication::sendMsgByTcp(int length, std::string ip)
+Communication::SendResult Communication::sendMsgByTcp(int length, std::string ip)
 {
-    if (length <= 0) return;
+    SendResult result;
+    if (length <= 0) return result;
     PendingFrame frame;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        if (pending_.empty()) return;
+        if (pending_.empty()) return result;
         frame = std::move(pending_.front());
         pending_.pop_front();
     }
+    result.tag = std::move(frame.tag);
     if (static_cast<int>(frame.bytes.size()) != length)
         qDebug() << "send of" << length << "bytes pairs with a queued frame of" << frame.bytes.size();
-    if (aborted_) return;
+    if (aborted_) return result;
 
     std::lock_guard<std::mutex> lock(sendMutex_);
-    for (int attempt = 0; attempt < 2 && !aborted_; ++attempt) {
+    // The first failure is the one worth telling: a retry that finds the frame
+    // gone stale only says the first attempt took too long.
+    SendOutcome failure = SendOutcome::Stale;
+    bool failed = false;
+    bool hadConnection = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (aborted_) return result;
         if (std::chrono::steady_clock::now() - frame.encodedAt > kSendMaxAge) {
             qDebug() << "dropped a frame older than" << kSendMaxAge.count() << "ms for" << ip.c_str();
-            return;
+            break;
         }
-        if (sendSocket_ >= 0 && (sendSocketIp_ != ip || peerClosed())) closeSendSocket();
-        if (sendSocket_ < 0 && !connectTo(ip)) continue;
-        if (writeAll(frame.bytes)) return;
-        closeSendSocket();  // broken connection: reopen once
+        if (sendSocket_ >= 0 && sendSocketIp_ != ip) closeSendSocket();
+        if (sendSocket_ >= 0 && peerClosed()) {
+            hadConnection = true;
+            closeSendSocket();
+        }
+        SendOutcome outcome = SendOutcome::Sent;
+        if (sendSocket_ < 0) outcome = connectTo(ip);
+        if (outcome == SendOutcome::Sent) outcome = writeAll(frame.bytes);
+        if (outcome == SendOutcome::Sent) {
+            result.outcome = SendOutcome::Sent;
+            return result;
+        }
+        if (sendSocket_ >= 0) hadConnection = true;
+        closeSendSocket();
+        // A connection that was there and cannot be had again is a broken one.
+        if (hadConnection && (outcome == SendOutcome::Unreachable || outcome == SendOutcome::ConnectTimedOut))
+            outcome = SendOutcome::ConnectionBroken;
+        if (!failed) failure = outcome;
+        failed = true;
     }
-    if (!aborted_) qDebug() << "could not send" << length << "bytes to" << ip.c_str() << "port" << sendPort;
+    if (aborted_) return result;
+    if (failure != SendOutcome::Stale)
+        qDebug() << "could not send" << length << "bytes to" << ip.c_str() << "port" << sendPort << "outcome"
+                 << static_cast<int>(failure);
+    result.outcome = failure;
+    return result;
 }
 
-bool Communication::connectTo(const std::string &ip)
+SendOutcome Communication::connectTo(const std::string &ip)
 {
     closeSendSocket();
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(sendPort));
-    if (::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return false;
+    if (::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return SendOutcome::Unreachable;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    if (rc < 0 && errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        rc = ::poll(&p, 1, kConnectTimeoutMs) == 1 ? 0 : -1;
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (rc == 0 && (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0 || err != 0)) rc = -1;
+    if (fd < 0) return SendOutcome::Unreachable;
+    SendOutcome outcome = SendOutcome::Sent;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
+        outcome = SendOutcome::Unreachable;
+        if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&p, 1, kConnectTimeoutMs);
+            } while (ready < 0 && errno == EINTR);
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (ready == 0)
+                outcome = SendOutcome::ConnectTimedOut;
+            else if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+                outcome = SendOutcome::Sent;
+        }
     }
-    if (rc < 0) {
+    if (outcome != SendOutcome::Sent) {
         ::close(fd);
-        return false;
+        return outcome;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    timeval tv{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sendSocket_ = fd;
     sendSocketIp_ = ip;
-    return true;
+    return SendOutcome::Sent;
 }
 
-bool Communication::writeAll(const std::string &bytes)
+SendOutcome Communication::writeAll(const std::string &bytes)
 {
+    // One limit for the whole frame: a vehicle that takes a few bytes now and
+    // then must not hold a frame (and every frame behind it) for long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::send(sendSocket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(sendSocket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return SendOutcome::ConnectionBroken;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return SendOutcome::SendTimedOut;
+        pollfd p{sendSocket_, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR) return SendOutcome::ConnectionBroken;
     }
-    return true;
+    return SendOutcome::Sent;
 }
 
 bool Communication::peerClosed() const

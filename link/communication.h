@@ -4,6 +4,7 @@
 
 #include "receivedrecords.h"
 #include "records.h"
+#include "sendreport.h"
 #include "wirecodec.h"
 
 #include <atomic>
@@ -54,9 +55,9 @@ public:
     template <class R> const R &decoded() const { return std::get<R>(decoded_); }
 
     // Encodes record as a frame addressed with id (0-255, the raw key byte) and
-    // queues its own copy for the next sendMsgByTcp. Returns the frame length,
-    // or -1 when the record does not fit in a frame (nothing queued).
-    template <class R> int encodeMsg(signed char channel, const R &record, int id)
+    // queues its own copy, with tag, for the next sendMsgByTcp. Returns the
+    // frame length, or -1 when the record does not fit in a frame (nothing queued).
+    template <class R> int encodeMsg(signed char channel, const R &record, int id, FrameTag tag = {})
     {
         (void)channel;
         std::string frame;
@@ -65,14 +66,20 @@ public:
             reportOversize(MsgTypeOf<R>::value);
             return -1;
         }
-        queueFrame(std::move(frame));
+        tag.type = MsgTypeOf<R>::value;
+        queueFrame(std::move(frame), std::move(tag));
         return length;
     }
 
+    struct SendResult {
+        // Aborted also when there was no frame to take.
+        SendOutcome outcome = SendOutcome::Aborted;
+        FrameTag tag;
+    };
     // Sends the oldest queued frame (of the given length) by TCP to ip, on the
-    // vehicle's command port. Stale frames are dropped; a broken connection is
-    // reopened once.
-    void sendMsgByTcp(int length, std::string ip);
+    // vehicle's command port, and says what became of it. Stale frames are
+    // dropped; a failed connection is tried once more while the frame is fresh.
+    SendResult sendMsgByTcp(int length, std::string ip);
     // Makes pending and future sends return at once (used on destruction).
     void abortSends();
     // Frames still waiting for a sendMsgByTcp.
@@ -94,12 +101,15 @@ private:
     struct PendingFrame {
         std::string bytes;
         std::chrono::steady_clock::time_point encodedAt;
+        FrameTag tag;
     };
 
-    void queueFrame(std::string frame);
+    void queueFrame(std::string frame, FrameTag tag);
     void reportOversize(int type);
-    bool connectTo(const std::string &ip);
-    bool writeAll(const std::string &bytes);
+    // Opens the send connection; Sent when it is open, else why not.
+    SendOutcome connectTo(const std::string &ip);
+    // Sent, SendTimedOut or ConnectionBroken.
+    SendOutcome writeAll(const std::string &bytes);
     void closeSendSocket();
     bool peerClosed() const;
 

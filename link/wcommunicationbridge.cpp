@@ -3,6 +3,7 @@
 WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *parent)
     : QObject(parent), id(static_cast<signed char>(id_)), thread(nullptr), ip(ip_.toUtf8())
 {
+    qRegisterMetaType<SendReport>();
     init(static_cast<signed char>(id_), 8889, 55556, 55555, false);
     thread = new QThread(this);
     thread->start(QThread::InheritPriority);
@@ -37,5 +38,14 @@ void WCommunicationBridge::command(int len)
         std::lock_guard<std::mutex> lock(ipMutex_);
         target = ip.toStdString();
     }
-    sendMsgByTcp(len, target);
+    const SendResult result = sendMsgByTcp(len, target);
+    if (result.outcome == SendOutcome::Aborted) return;
+    SendReport report;
+    report.ticket = result.tag.ticket;
+    report.key = id;
+    report.type = result.tag.type;
+    report.detail = QString::fromStdString(result.tag.detail);
+    report.address = QString::fromStdString(target);
+    report.outcome = result.outcome;
+    emit sendReport(report);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Carries outgoing records to one vehicle: encoded on the caller's thread,
-// sent by TCP on the bridge's own thread.
+// sent by TCP on the bridge's own thread, which reports what became of each.
 
 #include "communication.h"
 
@@ -26,6 +26,9 @@ public:
 
 signals:
     void sendMsg(int len);
+    // Emitted on the bridge's thread for every frame it took, sent or not
+    // (but not while the bridge is closing down); connect it queued.
+    void sendReport(SendReport report);
 
 private slots:
     void command(int len);

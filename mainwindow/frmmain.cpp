@@ -98,6 +98,7 @@ void frmMain::setupCommunication(int argc, char **argv)
     this->argc = argc;
     this->argv = argv;
     groundStation = new GroundStation(argc, argv, nullptr);
+    connectSendReports();
     loadConfig();
     groundStation->startReceiver(QStringLiteral("224.0.0.88"));
     groundStation->receiver->setMaxTcpConnections(tcpConnectionLimit);

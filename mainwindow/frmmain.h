@@ -9,6 +9,7 @@
 #include "records.h"
 #include "addressedselection.h"
 #include "buttongrid.h"
+#include "sendfeedback.h"
 #include "vehicleref.h"
 #include "vehiclehealth.h"
 #include "linklosswatch.h"
@@ -237,7 +238,19 @@ private:
     QList<VehicleRef> registeredVehicles() const;
     // Shows why a command was not sent; true when there was a reason.
     bool refused(const QString &error);
-    void sendSelections(const QList<AddressedSelection> &sends);
+    // detail: what the operator knows the sends as, named if one fails.
+    void sendSelections(const QList<AddressedSelection> &sends, const QString &detail = QString());
+    // The numbering and sending behind sendUAVControl and sendUGVCommand; the
+    // ticket of the send (0 when nothing was sent) comes back in its report.
+    quint64 sendNumberedUAVCommand(UAVCommand command, const QString &detail);
+    quint64 sendNumberedUGVCommand(UGVCommand command, const QString &detail);
+    // Reports of the send bridges: a failed send as an ERROR line, and each
+    // outcome to the panel waiting for it.
+    void connectSendReports();
+    void showSendReport(const SendReport &report);
+    void showRepeatedSendFailures();
+    // The low-battery warnings: a feedback line and a box that blocks nothing.
+    void warnLowBattery(int level, const QString &text);
     void sendUserCommand(AutoLoad1 *form);
     void updateSwarmFieldHints();
     void updateVideoOverlay();
@@ -250,6 +263,9 @@ private:
     QTimer *videoOverlayTimer = nullptr;
     bool videoMousePressed = false;
     ButtonGrid userButtonGrid;
+    FieldsClearedOnSend fieldsClearedOnSend;
+    RepeatFolding sendFailureFolding;
+    QTimer *sendFailureTimer = nullptr;
     // The vehicle whose data recording runs, so that stop reaches it even
     // after the current vehicle has changed; 0 while none runs.
     int dataRecordingKey = 0;

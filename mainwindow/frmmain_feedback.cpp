@@ -104,9 +104,13 @@ void frmMain::appendFeedback(const QString &line, int level)
     messagePanel->addMessage(color, line);
 
     highlightFeedbackButton(level);
-    // One toast on screen at a time, and a few a second at most: a flood must
-    // not stack windows over the operator's view.
-    if (!liveToast && toastThrottle.allow(ToastThrottle::Clock::now())) {
+    // One toast window at a time carrying the latest line, and a few lines a
+    // second at most: a flood must not stack windows over the operator's view.
+    if (!toastThrottle.allow(ToastThrottle::Clock::now()))
+        return;
+    if (liveToast) {
+        liveToast->replaceText(line);
+    } else {
         liveToast = new Toast(this, line, 6, 6, kToastStyle);
         liveToast->showAnimation();
     }

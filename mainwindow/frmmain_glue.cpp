@@ -340,7 +340,12 @@ void frmMain::matlabDataFormatBtn()
     if (sender() == ui->matlab_format_start_btn) {
         if (!currentRobot || refused(vehicleRefusal(currentVehicle(), VehicleKind::UAV)))
             return;
-        groundStation->callStartDataRecord(currentRobot);
+        // The buttons say "recording" only when there is somewhere to record
+        // to; the file that failed has its own ERROR line already.
+        if (!groundStation->callStartDataRecord(currentRobot)) {
+            reportStation(2, tr("%1 数据记录未开始：数据文件无法创建").arg(currentRobot->getName()));
+            return;
+        }
         dataRecordingKey = currentRobot->getId();
         ui->matlab_format_stop_btn->setEnabled(true);
         ui->matlab_format_start_btn->setEnabled(false);

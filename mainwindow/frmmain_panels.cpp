@@ -69,6 +69,13 @@ void frmMain::connectCommandPanels()
     const QList<UAVParamUI *> paramPages = ui->toolBox_4->findChildren<UAVParamUI *>();
     for (UAVParamUI *page : paramPages)
         connect(page, SIGNAL(sendParamSettings(ParamSettings)), this, SLOT(sendParamSettings(ParamSettings)));
+    // An edit meant for the whole fleet is confirmed on the page before it leaves.
+    const auto askOnPages = [paramPages](bool toAll) {
+        for (UAVParamUI *page : paramPages)
+            page->setSendToAll(toAll);
+    };
+    connect(ui->radioButton_setting_all_uav, &QAbstractButton::toggled, this, askOnPages);
+    askOnPages(ui->radioButton_setting_all_uav->isChecked());
 
     connectVideoGlue();
 
@@ -123,9 +130,10 @@ void frmMain::robotControlSettingBtn()
             sendParamSettings(*params);
             return;
         }
-        sendUAVControl(std::get<UAVCommand>(built.value));
-        for (QLineEdit *edit : {ui->lineEdit_value1, ui->lineEdit_value2, ui->lineEdit_value3, ui->lineEdit_value4})
-            edit->clear();
+        const quint64 ticket =
+            sendNumberedUAVCommand(std::get<UAVCommand>(built.value), ui->comboBox_mode->currentText());
+        fieldsClearedOnSend.expect(ticket,
+                                   {ui->lineEdit_value1, ui->lineEdit_value2, ui->lineEdit_value3, ui->lineEdit_value4});
     } else if (sender() == ui->pushButton_ugv_send) {
         const QList<QLineEdit *> edits = {ui->lineEdit_ugv_position_ref_x, ui->lineEdit_ugv_position_ref_y,
                                           ui->lineEdit_ugv_yaw_ref, ui->lineEdit_ugv_linear_vel_vx,
@@ -135,9 +143,8 @@ void frmMain::robotControlSettingBtn()
         const Built<UGVCommand> built = ugvDriveCommand(currentVehicle(), ui->comboBox_ugv_mode->currentText(), fields);
         if (refused(built.error))
             return;
-        sendUGVCommand(built.value);
-        for (QLineEdit *edit : edits)
-            edit->clear();
+        const quint64 ticket = sendNumberedUGVCommand(built.value, ui->comboBox_ugv_mode->currentText());
+        fieldsClearedOnSend.expect(ticket, edits);
     }
 }
 
@@ -157,7 +164,7 @@ void frmMain::UAVControlAgentCMDBtn()
         return;
     const Built<UAVCommand> built = agentCommand(currentVehicle(), agent, ui->comboBox_mode->currentIndex());
     if (!refused(built.error))
-        sendUAVControl(built.value);
+        sendNumberedUAVCommand(built.value, button->text());
 }
 
 void frmMain::absHoldControlBtn()
@@ -168,8 +175,9 @@ void frmMain::absHoldControlBtn()
     const Built<UAVCommand> built = holdCommand(currentVehicle(), hold);
     if (refused(built.error))
         return;
+    const QString detail = hold == HoldMode::Leave ? ui->exit_abs_hold_toolButton->text() : ui->abs_hold_toolBtn->text();
     for (int i = 0; i < kHoldRepeats; ++i) {
-        sendUAVControl(built.value);
+        sendNumberedUAVCommand(built.value, detail);
         QThread::msleep(1);
     }
 }
@@ -181,7 +189,7 @@ void frmMain::UGVControlModeBtn()
     const UGVMode mode = sender() == ui->ugv_control_test ? UGVMode::Test : UGVMode::Hold;
     const Built<UGVCommand> built = ugvButtonCommand(currentVehicle(), mode);
     if (!refused(built.error))
-        sendUGVCommand(built.value);
+        sendNumberedUGVCommand(built.value, mode == UGVMode::Test ? ui->ugv_control_test->text() : ui->ugv_control_hold->text());
 }
 
 // --- onboard functions ---
@@ -221,7 +229,7 @@ void frmMain::rebootAndExitNX()
     const Built<PowerPlan> plan = powerPlan(action, selectedId, registeredVehicles());
     if (refused(plan.error) || !confirmWarning(plan.value.question))
         return;
-    sendSelections(plan.value.sends);
+    sendSelections(plan.value.sends, button->text());
 }
 
 void frmMain::corvanthelDemoCmdBtns()
@@ -414,7 +422,7 @@ void frmMain::sendUserCommand(AutoLoad1 *form)
     }
     if (sendMode == 1 && !confirmWarning(userCommandToAllQuestion(form->getName(), names)))
         return;
-    sendSelections(sends);
+    sendSelections(sends, tr("用户命令“%1”").arg(form->getName()));
 }
 
 // --- joystick limits and arrival settings ---

@@ -1,5 +1,7 @@
 // The main window's one way out to the vehicles: every command panel, the
-// video page and the parameter pages hand their records to these slots.
+// video page and the parameter pages hand their records to these slots. What
+// became of each send comes back from the bridges: a failure is shown, and a
+// panel waiting for its send learns the outcome.
 #include "frmmain.h"
 
 #include "commandnumbering.h"
@@ -11,6 +13,11 @@
 #include "udpwthread.h"
 
 #include <QDebug>
+#include <QTimer>
+
+namespace {
+constexpr int kRepeatCheckMs = 250;
+}
 
 std::optional<VehicleRef> frmMain::currentVehicle() const
 {
@@ -37,16 +44,46 @@ bool frmMain::refused(const QString &error)
     return true;
 }
 
-void frmMain::sendSelections(const QList<AddressedSelection> &sends)
+void frmMain::connectSendReports()
 {
-    for (const AddressedSelection &send : sends)
-        groundStation->sendModeSelection(send.record, send.targetKey);
+    connect(groundStation, &GroundStation::signalSendReport, this, &frmMain::showSendReport);
+    sendFailureTimer = new QTimer(this);
+    sendFailureTimer->setInterval(kRepeatCheckMs);
+    connect(sendFailureTimer, &QTimer::timeout, this, &frmMain::showRepeatedSendFailures);
 }
 
-void frmMain::sendUAVControl(UAVCommand command)
+void frmMain::showSendReport(const SendReport &report)
+{
+    fieldsClearedOnSend.settle(report);
+    if (report.sent())
+        return;
+    const Robot *robot = registeredRobot(report.key);
+    const QString text = sendFailureText(report, robot ? robot->getName() : QString());
+    if (sendFailureFolding.admit(text, RepeatFolding::Clock::now()))
+        reportStation(2, text);
+    if (!sendFailureFolding.idle() && !sendFailureTimer->isActive())
+        sendFailureTimer->start();
+}
+
+void frmMain::showRepeatedSendFailures()
+{
+    const QList<RepeatFolding::Repeats> due = sendFailureFolding.due(RepeatFolding::Clock::now());
+    for (const RepeatFolding::Repeats &repeats : due)
+        reportStation(2, repeatedFailureText(repeats.text, repeats.count));
+    if (sendFailureFolding.idle())
+        sendFailureTimer->stop();
+}
+
+void frmMain::sendSelections(const QList<AddressedSelection> &sends, const QString &detail)
+{
+    for (const AddressedSelection &send : sends)
+        groundStation->sendRecord(send.record, send.targetKey, detail);
+}
+
+quint64 frmMain::sendNumberedUAVCommand(UAVCommand command, const QString &detail)
 {
     if (!currentRobot || !groundStation)
-        return;
+        return 0;
     // A vehicle skips a number it has seen: continue after its last echo,
     // also when the station has restarted since.
     const UAVCommand echo = currentRobot->getUAVCommand();
@@ -54,15 +91,25 @@ void frmMain::sendUAVControl(UAVCommand command)
     const CommandNumber number = numberCommand(currentRobot->commandId, echo.Command_ID, hasEcho);
     command.Command_ID = number.id;
     currentRobot->commandId = number.nextCounter;
-    groundStation->sendRecord(command, currentRobot->getId());
+    return groundStation->sendRecord(command, currentRobot->getId(), detail);
+}
+
+quint64 frmMain::sendNumberedUGVCommand(UGVCommand command, const QString &detail)
+{
+    if (!currentRobot || !groundStation)
+        return 0;
+    command.Command_ID = currentRobot->commandId++;
+    return groundStation->sendRecord(command, currentRobot->getId(), detail);
+}
+
+void frmMain::sendUAVControl(UAVCommand command)
+{
+    sendNumberedUAVCommand(command, QString());
 }
 
 void frmMain::sendUGVCommand(UGVCommand command)
 {
-    if (!currentRobot || !groundStation)
-        return;
-    command.Command_ID = currentRobot->commandId++;
-    groundStation->sendRecord(command, currentRobot->getId());
+    sendNumberedUGVCommand(command, QString());
 }
 
 void frmMain::sendParamSettings(ParamSettings settings)

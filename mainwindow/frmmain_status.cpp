@@ -148,22 +148,29 @@ void frmMain::checkBatteries()
         const float charge = robot->getUAVState().battery_percetage;
         if (charge == 0.0f)
             continue;
-        // The level is raised before the box opens, so the ticks that come
-        // while it is open do not open it again.
+        // The level remembers the warning given, so each is shown once.
         if (charge < 0.2f) {
             if (robot->batteryWarnLevel < 2) {
                 robot->batteryWarnLevel = 2;
-                showErrorBox(tr("UAV%1电量不足20%，请尽快降落!").arg(robot->getId()));
+                warnLowBattery(2, tr("UAV%1电量不足20%，请尽快降落!").arg(robot->getId()));
             }
         } else if (charge < 0.25f) {
             if (robot->batteryWarnLevel < 1) {
                 robot->batteryWarnLevel = 1;
-                showInfoBox(tr("UAV%1电量不足25%，请尽快降落!").arg(robot->getId()));
+                warnLowBattery(1, tr("UAV%1电量不足25%，请尽快降落!").arg(robot->getId()));
             }
         } else if (charge > 0.26f) {
             robot->batteryWarnLevel = 0;
         }
     }
+}
+
+void frmMain::warnLowBattery(int level, const QString &text)
+{
+    // The operator must be able to land while the warning is on screen: the
+    // box is not modal and the line stays in the feedback list.
+    reportStation(level, text);
+    showNonModalBox(level >= 2 ? MessageBoxKind::Error : MessageBoxKind::Information, text);
 }
 
 void frmMain::updatePlaneMapRobots()

@@ -88,3 +88,16 @@ int showMessageBox(const QString &text, int type)
     default: return 0;
     }
 }
+
+QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text)
+{
+    if (hook()) {
+        hook()(kind, text);
+        return nullptr;
+    }
+    QMessageBox *box = createMessageBox(kind, text);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The station's modal message boxes: information ("提示"), error ("错误"),
+// The station's message boxes: information ("提示"), error ("错误"),
 // question ("询问") and warning question ("警告", Yes/No), black text whatever
-// the theme.
+// the theme. Modal, except the warnings shown with showNonModalBox.
 
 #include <QMessageBox>
 #include <QString>
@@ -28,3 +28,7 @@ QMessageBox::StandardButton showWarningQuestion(const QString &text);
 // type 0 information, 1 error (both return 0), 2 question (returns its
 // answer); any other type shows nothing and returns 0.
 int showMessageBox(const QString &text, int type);
+// Shows a box of that kind and returns at once: the rest of the station stays
+// usable while it is open, and it deletes itself when closed. Returns the box,
+// or null when a hook answered it.
+QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text);

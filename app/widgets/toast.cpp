@@ -13,7 +13,7 @@ Toast::Toast(QWidget *parent, const QString &text, int hMargin, int vMargin, con
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
 
-    auto *label = new QLabel(this);
+    label = new QLabel(this);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(label);
 
@@ -22,16 +22,39 @@ Toast::Toast(QWidget *parent, const QString &text, int hMargin, int vMargin, con
     label->setAlignment(Qt::AlignCenter);
     label->adjustSize();
     label->setContentsMargins(hMargin, vMargin, hMargin, vMargin);
-    adjustSize();
+    placeLabel();
 
+    removal = new QTimer(this);
+    removal->setSingleShot(true);
+    removal->setInterval(400);
+    connect(removal, &QTimer::timeout, this, &QObject::deleteLater);
+
+    applyDropShadow(label, 10, 5, 5);
+}
+
+void Toast::placeLabel()
+{
+    adjustSize();
+    const QWidget *parent = parentWidget();
     const int parentWidth = parent ? parent->width() : 0;
     const int parentHeight = parent ? parent->height() : 0;
     const QPoint parentPos = parent ? parent->pos() : QPoint();
     x = (width() - label->width()) / 2 + (parentWidth - width()) / 2 + parentPos.x();
     startY = parentPos.y() + parentHeight;
     endY = parentPos.y() + parentHeight * 3 / 4;
+}
 
-    applyDropShadow(label, 10, 5, 5);
+void Toast::replaceText(const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+    placeLabel();
+    // The new line gets the whole stay of a fresh toast.
+    removal->setInterval(900);
+    if (arrived) {
+        move(x, endY);
+        removal->start();
+    }
 }
 
 void Toast::showAnimation()
@@ -48,5 +71,6 @@ void Toast::showAnimation()
 
 void Toast::animationFinished()
 {
-    QTimer::singleShot(400, this, &QObject::deleteLater);
+    arrived = true;
+    removal->start();
 }

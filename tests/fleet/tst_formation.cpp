@@ -73,6 +73,8 @@ private slots:
     void allocation_data();
     void allocation();
     void repeatedPoints();
+    void refusalTexts_data();
+    void refusalTexts();
     void lateralOffset();
     void questionText();
     void workedExampleCircleWithUwbOffset();
@@ -222,6 +224,41 @@ void TestFormation::repeatedPoints()
     QVERIFY(FormationAllocator::hasRepeatedPoint(xy({{1, 2}, {3, 4}, {1, 2}})));
     QVERIFY(!FormationAllocator::hasRepeatedPoint(Points{{1, 2, 0}, {1, 2, 0.5}}));
     QVERIFY(!FormationAllocator::hasRepeatedPoint({}));
+    // The operator is told which UAVs would stand on one spot, and where.
+    QCOMPARE(FormationAllocator::repeatedPointsText(Points{{0, 0, 0}, {3, 4, 0}, {3, 4, 0}, {0, 0, 0}}),
+             QStringLiteral("自主分配失败：UAV1与UAV4的编队点重合(0.00,0.00,0.00)，请检查编队间距和参考位置"));
+    QCOMPARE(FormationAllocator::repeatedPointsText(Points{{1, 2, 0}, {1, 2, 0.5}}), QString());
+}
+
+void TestFormation::refusalTexts_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<std::vector<int>>("uavKeys");
+    QTest::addColumn<QString>("text");
+    const QString triangle = QStringLiteral("三角形编队需要至少3架无人机：2架无人机的两个编队点重合，请选择其他队形");
+    QTest::newRow("triangle of two") << 1 << std::vector<int>{1, 2} << triangle;
+    QTest::newRow("triangle of one") << 1 << std::vector<int>{1} << QString();
+    QTest::newRow("triangle of three") << 1 << std::vector<int>{1, 2, 3} << QString();
+    QTest::newRow("column of two") << 0 << std::vector<int>{1, 2} << QString();
+    QTest::newRow("square of two") << 2 << std::vector<int>{1, 2} << QString();
+    QTest::newRow("circle of two") << 3 << std::vector<int>{1, 2} << QString();
+    QTest::newRow("no UAV in the swarm") << 1 << std::vector<int>{} << QString();
+    QTest::newRow("gap in the numbers")
+        << 0 << std::vector<int>{1, 3} << QStringLiteral("集群中的无人机须为UAV1至UAV2,无法自主分配编队点!!!");
+    QTest::newRow("UAV1 missing")
+        << 3 << std::vector<int>{2, 3, 4} << QStringLiteral("集群中的无人机须为UAV1至UAV3,无法自主分配编队点!!!");
+    QTest::newRow("numbers before the shape's own limit")
+        << 1 << std::vector<int>{2, 3} << QStringLiteral("集群中的无人机须为UAV1至UAV2,无法自主分配编队点!!!");
+    QTest::newRow("shape without a layout") << 7 << std::vector<int>{1, 2} << QStringLiteral("不支持的编队形状,请重新选择!!!");
+    QTest::newRow("around circle is not laid out") << 4 << std::vector<int>{1} << QStringLiteral("不支持的编队形状,请重新选择!!!");
+}
+
+void TestFormation::refusalTexts()
+{
+    QFETCH(int, shape);
+    QFETCH(std::vector<int>, uavKeys);
+    QFETCH(QString, text);
+    QCOMPARE(FormationAllocator::refusal(shape, uavKeys), text);
 }
 
 void TestFormation::lateralOffset()

@@ -207,6 +207,8 @@ void TestHubSwarm::refusedSwarms_data()
                                        << QStringLiteral("集群中的无人机须为UAV1至UAV1,无法自主分配编队点!!!");
     QTest::newRow("shape without a layout") << QStringList{"UAV1"} << QList<int>{1} << swarmCommand(5, 7)
                                             << QStringLiteral("不支持的编队形状,请重新选择!!!");
+    QTest::newRow("triangle of two") << QStringList{"UAV1", "UAV2"} << QList<int>{1, 2} << swarmCommand(5, 1)
+                                     << QStringLiteral("三角形编队需要至少3架无人机：2架无人机的两个编队点重合，请选择其他队形");
     QTest::newRow("UWB origin without UAV1") << QStringList{"UAV2"} << QList<int>{2} << swarmCommand(1, 0, 1, 6)
                                              << QStringLiteral("未找到UAV1,无法以其位置作为集群原点!!!");
 }
@@ -236,8 +238,9 @@ void TestHubSwarm::repeatedPointsGiveUpAfterThreeAllocations()
     Fleet f({"UAV1", "UAV2"});
     f.hub.setSwarmRobots({1, 2});
     for (int i = 0; i < 3; ++i) QTest::ignoreMessage(QtDebugMsg, "自主分配点重复");
-    f.hub.sendSwarmCommand(swarmCommand(5, 1), false);  // a triangle of two: both points at (0, 0)
-    QCOMPARE(boxes.texts(MessageBoxKind::Error), QStringList{QStringLiteral("自主分配失败,请重新分配!!!")});
+    f.hub.sendSwarmCommand(swarmCommand(5, 0, 0), false);  // spacing 0: both points on the leader
+    QCOMPARE(boxes.texts(MessageBoxKind::Error),
+             QStringList{QStringLiteral("自主分配失败：UAV1与UAV2的编队点重合(0.00,0.00,0.00)，请检查编队间距和参考位置")});
     QVERIFY(boxes.texts(MessageBoxKind::Question).isEmpty());
     QCOMPARE(f.hub.allocationAttempts, 3);
     QVERIFY(f.settle());

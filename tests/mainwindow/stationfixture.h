@@ -64,6 +64,13 @@ public:
         widget<QLineEdit>("lineEdit_ip")->setText(ip);
         button("btnAddRobot")->click();
     }
+    // Registers one vehicle and connects it, as the only one ticked.
+    void addConnected(const QString &name, const QString &ip)
+    {
+        add(name, ip);
+        tick(name);
+        button("btnReconnect")->click();
+    }
     // The row click the operator makes before modify or delete.
     void clickRow(const QString &name)
     {

@@ -13,6 +13,7 @@
 #include "imagewidget.h"
 #include "joystick.h"
 #include "boxrecorder.h"
+#include "datafolder.h"
 #include "matlabdataformat.h"
 #include "robot.h"
 #include "stationconfig.h"
@@ -23,6 +24,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDataStream>
+#include <QDir>
+#include <QListWidget>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -136,6 +139,7 @@ private slots:
     void swarmSwitchOnAndFormation();
     void swarmMismatchLeavesSwarmOff();
     void recordingStopsWhereItStarted();
+    void recordingStaysIdleWhenItsFilesCannotBeMade();
     void mapPointFillsLatLonMode();
     void selectionModeDecidesWhetherTheWindowMoves();
     void joystickLimitsReachBothJoysticks();
@@ -146,6 +150,8 @@ private slots:
     void pressesReachTheOverlayOnlyInsideTheVideo();
     void trackRecordingLocksItsFields();
     void parameterPagesReachTheCurrentOrEveryVehicle();
+    void parameterEditForEveryVehicleAsksFirst_data();
+    void parameterEditForEveryVehicleAsksFirst();
     void threeDViewOpensForTheCurrentVehicle();
 
 private:
@@ -167,6 +173,15 @@ private:
     // every vehicle has; returns what arrived, markers left out.
     QList<Sent> settle();
     void registerVehicles(const QStringList &names);
+    QStringList errorLines(const QString &text) const
+    {
+        QStringList found;
+        const QListWidget *list = window->ui->text_info_list;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(QStringLiteral(" ERROR ")) && list->item(i)->text().contains(text))
+                found << list->item(i)->text();
+        return found;
+    }
 
     QTemporaryDir home;
     VehiclePeer *peer = nullptr;
@@ -681,6 +696,36 @@ void TestCommandPanels::recordingStopsWhereItStarted()
     QVERIFY(!window->ui->matlab_format_stop_btn->isEnabled());
 }
 
+void TestCommandPanels::recordingStaysIdleWhenItsFilesCannotBeMade()
+{
+    registerVehicles({"UAV1"});
+    setCurrent(kUAV1);
+    const auto recording = [this] { return robot(kUAV1)->isDataRecording(); };
+    // A file where the log folder should be: no data file can be made.
+    const QString log = DataFolder::logPath();
+    QVERIFY(QDir(log).removeRecursively());
+    QFile blocker(log);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const bool stopEnabled = window->ui->matlab_format_stop_btn->isEnabled();
+    click("matlab_format_start_btn");
+    QVERIFY(!recording());
+    QVERIFY(window->ui->matlab_format_start_btn->isEnabled());
+    QCOMPARE(window->ui->matlab_format_stop_btn->isEnabled(), stopEnabled);
+    QCOMPARE(errorLines(QStringLiteral("UAV1 数据记录未开始：数据文件无法创建")).size(), 1);
+    QCOMPARE(errorLines(QStringLiteral("_state_data_")).size(), 1);
+
+    // With the folder back the same button starts the recording.
+    QVERIFY(blocker.remove());
+    click("matlab_format_start_btn");
+    QVERIFY(recording());
+    QVERIFY(!window->ui->matlab_format_start_btn->isEnabled());
+    QVERIFY(window->ui->matlab_format_stop_btn->isEnabled());
+    click("matlab_format_stop_btn");
+    QVERIFY(!recording());
+}
+
 void TestCommandPanels::mapPointFillsLatLonMode()
 {
     window->ui->comboBox_mode->setCurrentIndex(0);
@@ -853,6 +898,55 @@ void TestCommandPanels::parameterPagesReachTheCurrentOrEveryVehicle()
     const QList<Sent> one = settle();
     QCOMPARE(one.size(), 1);
     QCOMPARE(one[0].first, kUAV2);
+}
+
+void TestCommandPanels::parameterEditForEveryVehicleAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes: every vehicle") << true;
+    QTest::newRow("no: nothing sent") << false;
+}
+
+void TestCommandPanels::parameterEditForEveryVehicleAsksFirst()
+{
+    QFETCH(bool, yes);
+    registerVehicles({"UAV1", "UAV2"});
+    setCurrent(kUAV1);
+    // UAV1 reports its control parameters; the page shows them.
+    ParamSettings reported{};
+    reported.module = 1;
+    reported.params = {{1, "/communication_bridge/control/pos_controller", "1"}};
+    QTableWidget *table = window->ui->page_uavcontrolparam->findChild<QTableWidget *>();
+    QTRY_VERIFY_WITH_TIMEOUT((peer->sendMulticast(reported, kUAV1), table->rowCount() == 1), 5000);
+    QTest::qWait(100);
+    QTableWidgetItem *value = table->item(0, 1);
+
+    BoxRecorder boxes;
+    boxes.answer = yes ? QMessageBox::Yes : QMessageBox::No;
+    window->ui->radioButton_setting_all_uav->click();
+    value->setText(QStringLiteral("2"));
+    QCOMPARE(boxes.questions(), QStringList{QStringLiteral("确定将该参数修改发送给全部无人机？")});
+    const QList<Sent> sent = byKey(settle());
+    if (yes) {
+        ParamSettings edited{};
+        edited.module = 1;
+        edited.params = {{1, "/communication_bridge/control/pos_controller", "2"}};
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE((QList<int>{sent[0].first, sent[1].first}), (QList<int>{kUAV1, kUAV2}));
+        for (const Sent &s : sent)
+            QVERIFY(std::get<ParamSettings>(s.second) == edited);
+    } else {
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(value->text(), QStringLiteral("1"));
+    }
+
+    // Back to the current vehicle: no question, one send.
+    window->ui->radioButton_setting_current_uav->click();
+    value->setText(QStringLiteral("3"));
+    QCOMPARE(boxes.questions().size(), 1);
+    const QList<Sent> one = settle();
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one[0].first, kUAV1);
 }
 
 void TestCommandPanels::trackRecordingLocksItsFields()

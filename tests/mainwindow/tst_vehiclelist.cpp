@@ -3,7 +3,9 @@
 // battery warnings, questions before a link is cut, and modify.
 #include "stationfixture.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -269,7 +271,77 @@ private slots:
         QVERIFY2(rows.contains(robot->getName() + QLatin1Char('@') + address), qPrintable(rows.join(QLatin1Char(' '))));
     }
 
+    void lowBatteryWarningLeavesLandingFree()
+    {
+        VehiclePeer peer;
+        QVERIFY(peer.listen());
+        Station station;
+        station.window.resize(1600, 900);
+        station.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&station.window));
+        station.addConnected(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(station.vehicles()->currentText(), QStringLiteral("UAV1"));
+
+        // A modal box would hold this test inside its own event loop: such a
+        // box is noted and closed, so the test fails instead of hanging.
+        bool sawModal = false;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, this, [&sawModal] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                sawModal = true;
+                modal->close();
+            }
+        });
+        watchdog.start(50);
+        const Heartbeat beat{1, "CPUUsage:10"};
+        QTimer beats;
+        connect(&beats, &QTimer::timeout, this, [&] { peer.sendMulticast(beat, 1); });
+        beats.start(200);
+
+        const QString text = QStringLiteral("UAV1电量不足20%，请尽快降落!");
+        UavStateSource uav(1);
+        uav.state.battery_percetage = 0.15f;
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(uav.next(), 1), (box = openBox(text)) != nullptr || sawModal), 8000);
+        QVERIFY(!sawModal);
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
+        auto *feedback = station.widget<QListWidget>("text_info_list");
+        QVERIFY(feedback->count() > 0);
+        const QString line = feedback->item(feedback->count() - 1)->text();
+        QVERIFY2(line.startsWith(QStringLiteral("  [Station ERROR ")) && line.endsWith(text), qPrintable(line));
+
+        // The operator lands while the warning is on screen, with a real
+        // click, which a modal box would swallow.
+        QAbstractButton *land = station.button("uav_control_Btn3");
+        QVERIFY(land->isVisible());
+        QVERIFY(station.window.rect().contains(land->mapTo(&station.window, land->rect().center())));
+        QTest::mouseClick(station.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          land->mapTo(&station.window, land->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(!receivedOf<UAVCommand>(peer).isEmpty(), 5000);
+        QCOMPARE(int(receivedOf<UAVCommand>(peer).last().second.Agent_CMD), 3);
+        QVERIFY(box->isVisible());
+
+        // Still once per vehicle while the charge stays low.
+        QTest::qWait(2500);
+        QVERIFY(!sawModal);
+        int shown = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(top); b && b->text() == text)
+                ++shown;
+        QCOMPARE(shown, 1);
+        box->close();
+    }
+
 private:
+    static QMessageBox *openBox(const QString &text)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->text() == text)
+                return box;
+        return nullptr;
+    }
+
     QTemporaryDir home;
 };
 

@@ -31,6 +31,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 3000);
     }
 
+    void toastShowsTheLatestLineItIsGivenAndStaysForIt()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 200, 300, 400);
+        QPointer<Toast> toast = new Toast(&parent, QStringLiteral("INFO UAV1 起飞"), 6, 6, QStringLiteral("QLabel{font:15px;}"));
+        toast->showAnimation();
+        QTRY_COMPARE_WITH_TIMEOUT(toast->pos().y(), 500, 3000);
+        const QString later = QStringLiteral("ERROR UAV1 的 UAVCommand（降落）未发送");
+        toast->replaceText(later);
+        QCOMPARE(toast->findChild<QLabel *>()->text(), later);
+        QCOMPARE(toast->pos().y(), 500);
+        // A fresh stay from the new line on: still there after the first stay's 400 ms.
+        QTest::qWait(600);
+        QVERIFY(!toast.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 3000);
+    }
+
     void panelKeepsTheLastFourMessages()
     {
         TransparentWidget panel;
