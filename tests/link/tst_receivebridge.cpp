@@ -242,20 +242,22 @@ void TestReceiveBridge::badHeaderClosesOnlyThatConnection()
 void TestReceiveBridge::wrongSourceIsDropped()
 {
     QSignalSpy states(bridge, &RCommunicationBridge::signalUavState);
-    bridge->setExpectedSource(6, "127.0.0.1");
+    // Not 127.0.0.1: a vehicle registered there is the station's own
+    // computer and may use any of its addresses.
+    bridge->setExpectedSource(6, "127.0.0.2");
     UAVState s;
     s.uav_id = 6;
     s.mode = "impostor";
-    peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.2"));
+    peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.3"));
     s.mode = "genuine";
-    peer.sendUnicastBytes(VehiclePeer::frame(s, 6));
+    peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.2"));
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
     QTest::qWait(100);
     QCOMPARE(states.count(), 1);
     QCOMPARE(states.at(0).at(0).value<UAVState>().mode, std::string("genuine"));
     bridge->clearExpectedSource(6);
     s.mode = "unregistered key passes";
-    peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.2"));
+    peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.3"));
     QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 3000);
 }
 
