@@ -22,8 +22,8 @@ struct DecodedMessage
 // step can make a read leave the data.
 namespace RosbridgeDecoder {
 
-// The "topic" of a message text; empty when the text is not a JSON object or
-// has no string "topic".
+// The "topic" of a message text, read without parsing the rest of it; empty
+// when the text is not a JSON object or has no string "topic".
 QString messageTopic(const QString &text);
 
 // Decodes a whole message text of the given TopicKind. Clouds are

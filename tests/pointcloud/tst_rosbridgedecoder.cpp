@@ -69,6 +69,7 @@ private slots:
     void odomPose();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
+    void messageTopic_data();
     void messageTopic();
 };
 
@@ -309,13 +310,43 @@ void TestRosbridgeDecoder::malformedMessagesAreDropped()
     QVERIFY(decoded.values.isEmpty());
 }
 
+void TestRosbridgeDecoder::messageTopic_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("rosbridge order") << R"({"op":"publish","topic":"/a/b","msg":{"data":"AAAA"}})" << "/a/b";
+    QTest::newRow("after a large body") << R"({"msg":{"fields":[{"offset":0},{"offset":4}],"data":")"
+                                               + QString(100000, QLatin1Char('A')) + R"("},"op":"publish","topic":"/c"})"
+                                        << "/c";
+    QTest::newRow("brackets, quotes and backslashes in skipped strings")
+        << R"({"msg":{"s":"}]\"{[","t":"a\\","u":"\\\"},","n":[1,{"x":"]"}]},"topic":"/d"})" << "/d";
+    QTest::newRow("numbers and literals before it")
+        << R"({"a":1.5e3,"b":true,"c":null,"d":-2,"topic":"/e"})" << "/e";
+    QTest::newRow("white space everywhere") << "\n { \"op\" : \"publish\" ,\r\n\t\"topic\" : \"/f\" } " << "/f";
+    QTest::newRow("escaped value") << R"({"topic":"\/g\/h\u0041"})" << "/g/hA";
+    QTest::newRow("escaped key") << R"({"\u0074opic":"/i"})" << "/i";
+    QTest::newRow("topic inside msg only") << R"({"msg":{"topic":"/inner"}})" << "";
+    QTest::newRow("topic a number") << R"({"topic":5})" << "";
+    QTest::newRow("topic an object") << R"({"topic":{"name":"/j"}})" << "";
+    QTest::newRow("topic null") << R"({"topic":null})" << "";
+    QTest::newRow("no topic") << R"({"op":"status","level":"error","msg":"unknown"})" << "";
+    QTest::newRow("array") << R"(["/a"])" << "";
+    QTest::newRow("garbage") << "garbage" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("cut inside a skipped string") << R"({"msg":{"data":"AAAA)" << "";
+    QTest::newRow("cut inside the topic") << R"({"topic":"/unfinished)" << "";
+    QTest::newRow("missing colon") << R"({"msg" {},"topic":"/k"})" << "";
+}
+
 void TestRosbridgeDecoder::messageTopic()
 {
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"op\":\"publish\",\"topic\":\"/a/b\"}")),
-             QStringLiteral("/a/b"));
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"topic\":5}")), QString());
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("[\"/a\"]")), QString());
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("garbage")), QString());
+    QFETCH(QString, text);
+    QFETCH(QString, topic);
+    QCOMPARE(RosbridgeDecoder::messageTopic(text), topic);
+    // Where the text is JSON, the full parse reads the same topic.
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isNull())
+        QCOMPARE(document.object().value(QLatin1String("topic")).toString(), topic);
 }
 
 QTEST_GUILESS_MAIN(TestRosbridgeDecoder)
