@@ -85,7 +85,7 @@ void main_window::onLinkStateChanged(int state, const QString &url, const QStrin
         emit connectionFailed(tr("3D视图无法连接 %1：%2").arg(url, reason));
         break;
     case RosbridgeLink::Lost:
-        text = tr("连接中断 %1：%2。显示的是中断前收到的数据").arg(url, reason);
+        text = tr("连接中断 %1：%2\n显示的是中断前收到的数据").arg(url, reason);
         colour = error;
         emit connectionFailed(tr("3D视图连接中断 %1：%2").arg(url, reason));
         break;
@@ -95,7 +95,9 @@ void main_window::onLinkStateChanged(int state, const QString &url, const QStrin
     }
     ui->connectionState->setText(text);
     ui->connectionState->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background-color: rgba(0, 0, 0, 150); padding: 4px 8px; }").arg(colour));
+        QStringLiteral("QLabel { color: %1; font: 15px; font-weight: 500; background-color: rgba(0, 0, 0, 150);"
+                       " padding: 4px 8px; }")
+            .arg(colour));
 }
 
 void main_window::setQLineEditGoal(float x, float y, float)

@@ -30,7 +30,6 @@ void main_windowClass::setupUi(QMainWindow *page)
     overlay->setContentsMargins(8, 8, 8, 8);
     connectionState = new QLabel(openGLWidget);
     connectionState->setObjectName(QStringLiteral("connectionState"));
-    connectionState->setWordWrap(true);
     overlay->addWidget(connectionState, 0, Qt::AlignLeft | Qt::AlignTop);
     overlay->addStretch(1);
 
