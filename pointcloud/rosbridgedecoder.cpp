@@ -2,6 +2,7 @@
 
 #include "base64decoder.h"
 #include "cloudcodec.h"
+#include "jsonmemberscanner.h"
 #include "topickind.h"
 
 #include <QJsonArray>
@@ -120,131 +121,31 @@ bool readStep(const QJsonObject &msg, int *step, QString *error)
     return true;
 }
 
-// Walks the members of a JSON text's top-level object without building
-// anything: values are skipped by their brackets and string quotes only, so
-// a member placed after a megabyte-long value costs a fast scan, and one
-// placed before it (rosbridge writes "op" and "topic" before "msg") almost
-// nothing. It does not validate what it skips; the full parse does that.
-class TopLevelScanner
-{
-public:
-    explicit TopLevelScanner(QStringView text)
-        : text(text)
-    {
-    }
-
-    // The string value of the first top-level member named `name`; empty when
-    // there is none, it is no string, or the text is no object.
-    QString findStringMember(QLatin1String name)
-    {
-        skipSpace();
-        if (!take(u'{'))
-            return QString();
-        for (;;) {
-            skipSpace();
-            qsizetype keyEnd = 0;
-            if (peek() != u'"' || (keyEnd = stringEnd(at)) < 0)
-                return QString();
-            const QString key = unescaped(text.mid(at, keyEnd - at));
-            at = keyEnd;
-            skipSpace();
-            if (!take(u':'))
-                return QString();
-            skipSpace();
-            if (key == name) {
-                const qsizetype valueEnd = peek() == u'"' ? stringEnd(at) : -1;
-                return valueEnd < 0 ? QString() : unescaped(text.mid(at, valueEnd - at));
-            }
-            if (!skipValue())
-                return QString();
-            skipSpace();
-            if (!take(u','))
-                return QString();
-        }
-    }
-
-private:
-    char16_t peek() const { return at < text.size() ? text[at].unicode() : u'\0'; }
-    bool take(char16_t c)
-    {
-        if (peek() != c)
-            return false;
-        ++at;
-        return true;
-    }
-    void skipSpace()
-    {
-        while (at < text.size() && (peek() == u' ' || peek() == u'\t' || peek() == u'\n' || peek() == u'\r'))
-            ++at;
-    }
-    // One past the closing quote of the string opening at `from`, or -1.
-    qsizetype stringEnd(qsizetype from) const
-    {
-        for (qsizetype quote = text.indexOf(QLatin1Char('"'), from + 1); quote >= 0;
-             quote = text.indexOf(QLatin1Char('"'), quote + 1)) {
-            qsizetype backslashes = 0;
-            while (text[quote - 1 - backslashes] == QLatin1Char('\\'))
-                ++backslashes;
-            if (backslashes % 2 == 0)
-                return quote + 1;
-        }
-        return -1;
-    }
-    // Moves past one value: a string, a bracketed object or array, or a bare
-    // number or literal (up to the comma or bracket that ends it).
-    bool skipValue()
-    {
-        int depth = 0;
-        while (at < text.size()) {
-            const char16_t c = peek();
-            if (c == u'"') {
-                at = stringEnd(at);
-                if (at < 0)
-                    return false;
-                if (depth == 0)
-                    return true;
-            } else if (c == u'{' || c == u'[') {
-                ++depth;
-                ++at;
-            } else if (c == u'}' || c == u']') {
-                if (depth == 0)
-                    return true;
-                ++at;
-                if (--depth == 0)
-                    return true;
-            } else if (c == u',' && depth == 0) {
-                return true;
-            } else {
-                ++at;
-            }
-        }
-        return false;
-    }
-    // A quoted JSON string's value; escapes are rare enough to leave to the parser.
-    static QString unescaped(QStringView quoted)
-    {
-        if (!quoted.contains(QLatin1Char('\\')))
-            return quoted.mid(1, quoted.size() - 2).toString();
-        const QString array = QStringLiteral("[") + quoted.toString() + QStringLiteral("]");
-        return QJsonDocument::fromJson(array.toUtf8()).array().at(0).toString();
-    }
-
-    QStringView text;
-    qsizetype at = 0;
-};
-
 } // namespace
 
 QString messageTopic(const QString &text)
 {
-    TopLevelScanner scanner(text);
-    return scanner.findStringMember(QLatin1String("topic"));
+    return JsonMemberScanner::stringValue(JsonMemberScanner(text).member(QLatin1String("topic")));
 }
 
 DecodedMessage decode(const QString &text, int kind)
 {
+    // A cloud's data string is megabytes of base64: it is decoded where it
+    // lies, and only the rest of the message is parsed. Data with escapes
+    // (none in base64 as rosbridge writes it) takes the full parse.
+    QString parsedText = text;
+    QStringView cloudData;
+    if (kind == GridMapCloud || kind == OctomapCloud) {
+        const QStringView msg = JsonMemberScanner(text).member(QLatin1String("msg"));
+        const QStringView data = JsonMemberScanner(msg).member(QLatin1String("data"));
+        if (data.size() >= 2 && data.front() == QLatin1Char('"') && !data.contains(QLatin1Char('\\'))) {
+            const qsizetype start = data.utf16() - QStringView(text).utf16();
+            cloudData = data.mid(1, data.size() - 2);
+            parsedText = text.left(int(start)) + QStringLiteral("\"\"") + text.mid(int(start + data.size()));
+        }
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(parsedText.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return failure(QStringLiteral("not JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())
@@ -258,7 +159,8 @@ DecodedMessage decode(const QString &text, int kind)
     case GridMapCloud:
     case OctomapCloud: {
         const QString topic = root.value(QLatin1String("topic")).toString();
-        return decodeCloud(body, topic.contains(QLatin1String("compressed"), Qt::CaseSensitive));
+        const bool compressed = topic.contains(QLatin1String("compressed"), Qt::CaseSensitive);
+        return cloudData.isNull() ? decodeCloud(body, compressed) : decodeCloudData(body, compressed, cloudData);
     }
     case VehicleMeshPose:
         return decodeVehicleMeshPose(body);
@@ -297,16 +199,21 @@ bool extractPoints(const QByteArray &records, int step, const int offsets[3], QV
 
 DecodedMessage decodeCloud(const QJsonObject &msg, bool compressed)
 {
+    const QJsonValue data = msg.value(QLatin1String("data"));
+    if (!data.isString())
+        return failure(QStringLiteral("\"data\" is not base64 text"));
+    return decodeCloudData(msg, compressed, data.toString());
+}
+
+DecodedMessage decodeCloudData(const QJsonObject &msg, bool compressed, QStringView base64)
+{
     QString error;
     int offsets[3];
     int step = 16;
     if (!readOffsets(msg, offsets, &error) || !readStep(msg, &step, &error))
         return failure(error);
-    const QJsonValue data = msg.value(QLatin1String("data"));
-    if (!data.isString())
-        return failure(QStringLiteral("\"data\" is not base64 text"));
     QByteArray records;
-    if (!decodeBase64(data.toString(), &records))
+    if (!decodeBase64(base64, &records))
         return failure(QStringLiteral("\"data\" is not valid base64"));
     if (compressed && !records.isEmpty()) {
         QByteArray decompressed;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 // One decoded rosbridge message, ready for the scene setter of its kind.
@@ -31,6 +32,8 @@ QString messageTopic(const QString &text);
 DecodedMessage decode(const QString &text, int kind);
 
 DecodedMessage decodeCloud(const QJsonObject &msg, bool compressed);
+// A cloud whose base64 data is given apart from the rest of its body.
+DecodedMessage decodeCloudData(const QJsonObject &msg, bool compressed, QStringView base64);
 DecodedMessage decodeVehicleMeshPose(const QJsonObject &msg);
 DecodedMessage decodeOptimalList(const QJsonObject &msg);
 DecodedMessage decodeOdomPose(const QJsonObject &msg);

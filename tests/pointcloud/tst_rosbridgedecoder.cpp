@@ -85,6 +85,9 @@ void TestRosbridgeDecoder::plainCloud_data()
     QTest::newRow("50 bytes: trailing 2 ignored")
         << QStringLiteral("{\"data\":\"%1\"}").arg(base64(three + QByteArray(2, 'x')))
         << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    QTest::newRow("data written with JSON escapes")
+        << QStringLiteral("{\"data\":\"%1\"}").arg(base64(three).replace(QLatin1String("A"), QLatin1String("\\u0041")))
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
     const QByteArray wide = floats({1, 2, 3, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0});
     QTest::newRow("step 32 over 64 bytes")
         << QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":8}],\"point_step\":32,"
@@ -248,6 +251,12 @@ void TestRosbridgeDecoder::malformedMessagesAreDropped_data()
     QTest::newRow("cloud: data is a number") << cloud.arg(QStringLiteral("{\"data\":12}")) << int(GridMapCloud);
     QTest::newRow("cloud: data not base64") << cloud.arg(QStringLiteral("{\"data\":\"!!!!\"}")) << int(OctomapCloud);
     QTest::newRow("cloud: empty data") << cloud.arg(QStringLiteral("{\"data\":\"\"}")) << int(GridMapCloud);
+    QTest::newRow("cloud: escaped line break in data")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\\n%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: broken JSON around good data")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\",}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: data of the wrong member")
+        << cloud.arg(QStringLiteral("{\"header\":{\"data\":\"%1\"}}").arg(data12)) << int(GridMapCloud);
     QTest::newRow("cloud: fewer bytes than a point")
         << cloud.arg(QStringLiteral("{\"data\":\"%1\"}").arg(base64(QByteArray(15, 'a')))) << int(GridMapCloud);
     QTest::newRow("cloud: fields not a list")
