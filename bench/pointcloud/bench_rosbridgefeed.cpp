@@ -1,6 +1,6 @@
 // The 3D view fed by a rosbridge server at 10 Hz with 100,000-point clouds,
 // plain and octree-compressed, as the operator sees it: what each message
-// costs the GUI thread, the GUI thread's longest stall, and the time from a
+// costs the GUI thread, the GUI thread's longest single event, and the time from a
 // message leaving the server to the frame that shows it.
 //
 // The server binds 127.0.0.1:9090 and the scene needs OpenGL, so run it in a
@@ -112,15 +112,15 @@ private:
 };
 
 // Times every event the GUI thread delivers (socket reads, queued calls,
-// timers), leaving out the stall probe's own ticks. notify() also runs for
-// the events of every other thread: those are not counted.
+// timers, paints). notify() also runs for the events of every other thread:
+// those are not counted.
 class TimedApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (QThread::currentThread() != thread() || depth > 0 || receiver == ignored) {
+        if (QThread::currentThread() != thread() || depth > 0) {
             ++depth;
             const bool result = QApplication::notify(receiver, event);
             --depth;
@@ -129,47 +129,20 @@ public:
         ++depth;
         const qint64 start = epoch.nsecsElapsed();
         const bool result = QApplication::notify(receiver, event);
-        busyNs += epoch.nsecsElapsed() - start;
+        const qint64 spent = epoch.nsecsElapsed() - start;
+        busyNs += spent;
+        longestNs = std::max(longestNs, spent);
         --depth;
         return result;
     }
     qint64 busyNs = 0;
-    QObject *ignored = nullptr;
+    qint64 longestNs = 0;
 
 private:
     static thread_local int depth;
 };
 
 thread_local int TimedApplication::depth = 0;
-
-// Ticks every millisecond on the GUI thread; the longest gap is its longest stall.
-struct StallProbe
-{
-    QTimer timer;
-    qint64 last = 0;
-    qint64 longestNs = 0;
-    StallProbe()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = epoch.nsecsElapsed();
-            if (last)
-                longestNs = std::max(longestNs, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        last = 0;
-        longestNs = 0;
-        timer.start(1);
-    }
-    double stop()
-    {
-        timer.stop();
-        return longestNs / 1e6;
-    }
-};
 
 // Runs the GUI thread's event loop for a while, sleeping when it has nothing to do.
 void spin(int ms)
@@ -182,7 +155,7 @@ void spin(int ms)
 struct PassFigures
 {
     double guiMsPerMessage = 0;
-    double longestStallMs = 0;
+    double longestEventMs = 0;
     int shown = 0;
     QVector<double> latencyMs;
 };
@@ -201,15 +174,12 @@ PassFigures guiThreadCost(TimedApplication &app, FeedServer &server, QWidget &wi
 {
     window.hide();
     spin(300);
-    StallProbe probe;
-    app.ignored = &probe.timer;
-    probe.start();
     const qint64 busy = app.busyNs;
+    app.longestNs = 0;
     runFeed(server, texts);
     PassFigures figures;
     figures.guiMsPerMessage = (app.busyNs - busy) / 1e6 / texts.size();
-    figures.longestStallMs = probe.stop();
-    app.ignored = nullptr;
+    figures.longestEventMs = app.longestNs / 1e6;
     return figures;
 }
 
@@ -326,17 +296,18 @@ int main(int argc, char **argv)
     }
     spin(500);
 
-    std::printf("\n%-11s %13s %12s %7s %12s %12s %12s\n", "10 Hz feed", "GUI ms/msg", "GUI stall", "shown",
+    std::printf("\n%-11s %13s %12s %7s %12s %12s %12s\n", "10 Hz feed", "GUI ms/msg", "longest", "shown",
                 "latency p50", "p90", "max");
     for (const auto &[name, texts] : {std::pair{"plain", plain}, std::pair{"compressed", compressed}}) {
         const PassFigures cost = guiThreadCost(app, server, view.window(), texts);
         const PassFigures seen = endToEnd(server, view.window(), view.scene(), texts);
         std::printf("%-11s %10.3f ms %9.1f ms %3d/%-3d %9.1f ms %9.1f ms %9.1f ms\n", name, cost.guiMsPerMessage,
-                    cost.longestStallMs, seen.shown, kMessages, percentile(seen.latencyMs, 0.5),
+                    cost.longestEventMs, seen.shown, kMessages, percentile(seen.latencyMs, 0.5),
                     percentile(seen.latencyMs, 0.9), percentile(seen.latencyMs, 1.0));
     }
-    std::printf("(GUI ms/msg and stall with the scene hidden: receiving and handing over, no drawing;\n"
-                " latency: message sent by the server -> first frame swapped that shows it)\n");
+    std::printf("(GUI-thread time per message and its longest single event, with the scene hidden: receiving\n"
+                " and handing over, no drawing; latency: message sent by the server -> first frame swapped that\n"
+                " shows it, with the scene shown)\n");
 
     serverThread.quit();
     serverThread.wait();
