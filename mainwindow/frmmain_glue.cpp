@@ -65,6 +65,7 @@ void frmMain::connectVideoGlue()
             [this] { ui->rviz_file_url->setText(openFileDialog(QStringLiteral("rviz"), QStringLiteral("file (*.sh)"))); });
     connect(ui->open_rviz_btn, &QPushButton::clicked, this, [this] { openRvizView(); });
     connect(ui->close_rviz_btn, &QPushButton::clicked, this, [this] { closeRvizView(); });
+    connect(&rvizWindow, &main_window::connectionFailed, this, [this](const QString &message) { reportStation(2, message); });
     connect(webMap, &frmMapBaiDu::updateRobots, this, [this] { syncRobotComboBox(); });
     connect(webMap, SIGNAL(mapLonAndLat(QPointF)), this, SLOT(setLonAndLat(QPointF)));
     for (QWidget *button : {ui->plane_robot_point_start_btn, ui->plane_robot_point_stop_btn, ui->plane_robot_point_save_btn})

@@ -1,13 +1,14 @@
 #include "main_window.h"
 
 #include "main_windowclass.h"
-#include "mythread.h"
 #include "opengl_widget.h"
-#include "rosbridgedecoder.h"
+#include "rosbridgelink.h"
+#include "rosbridgeprotocol.h"
 #include "vehicleposition.h"
 
 #include <QDebug>
 #include <QDoubleValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,15 +17,20 @@
 main_window::main_window(QWidget *parent)
     : QMainWindow(parent)
     , ui(new main_windowClass)
-    , webSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr)
+    , link(nullptr)
+    , linkState(RosbridgeLink::Closed)
     , goalTopic(QStringLiteral("/uav1/corvanthel/motion_planning/goal"))
 {
     ui->setupUi(this);
-    connect(&webSocket, SIGNAL(textMessageReceived(QString)), this, SLOT(onTextMessageReceived(QString)));
-    connect(&webSocket, &QWebSocket::connected, this, &main_window::onConnected);
-    connect(&webSocket, &QWebSocket::disconnected, this, &main_window::onDisconnected);
-    connect(&webSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this] { qDebug().noquote() << "rosbridge:" << webSocket.errorString(); });
+    link = new RosbridgeLink(ui->openGLWidget);
+    link->moveToThread(&linkThread);
+    // Deleted on its own thread as the thread ends; its workers with it.
+    connect(&linkThread, &QThread::finished, link, &QObject::deleteLater);
+    linkThread.setObjectName(QStringLiteral("rosbridge"));
+    linkThread.start();
+    connect(link, &RosbridgeLink::stateChanged, this, &main_window::onLinkStateChanged);
+    connect(link, &RosbridgeLink::goalPublished, ui->openGLWidget, &opengl_widget::setGoalMarker);
+    connect(link, &RosbridgeLink::goalNotSent, this, [this] { refuseGoal(tr("未连接到车辆，目标点未发送")); });
     connect(ui->openGLWidget, &opengl_widget::setGoal, this, &main_window::setQLineEditGoal);
     connect(ui->send_goal_btn, &QPushButton::clicked, this, &main_window::publishGoal);
 
@@ -33,78 +39,65 @@ main_window::main_window(QWidget *parent)
     ui->lineEdit_x->setValidator(validator);
     ui->lineEdit_y->setValidator(validator);
     ui->lineEdit_z->setValidator(validator);
+    onLinkStateChanged(RosbridgeLink::Closed, QString(), QString());
 }
 
 main_window::~main_window()
 {
-    webSocket.disconnect(this);
-    // Each worker's destructor waits for a run in progress.
-    qDeleteAll(topicWorkers);
+    link->disconnect(this);
+    linkThread.quit();
+    linkThread.wait();
     delete ui;
 }
 
 void main_window::connectRosbridge(int uavId, QString ip)
 {
-    topics = RosbridgeProtocol::vehicleTopics(uavId);
     goalTopic = RosbridgeProtocol::goalTopic(uavId);
     const QUrl url(QStringLiteral("ws://%1:9090").arg(ip));
-    qDebug() << "connect: " << url;
-    webSocket.open(url);
+    const QVector<TopicEntry> table = RosbridgeProtocol::vehicleTopics(uavId);
+    RosbridgeLink *target = link;
+    QMetaObject::invokeMethod(link, [target, url, table] { target->open(url, table); });
 }
 
 void main_window::closeRosbridge()
 {
-    webSocket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    RosbridgeLink *target = link;
+    QMetaObject::invokeMethod(link, [target] { target->close(); });
 }
 
-void main_window::onConnected()
+void main_window::onLinkStateChanged(int state, const QString &url, const QString &reason)
 {
-    qDebug() << "connect success";
-    const QVector<TopicEntry> snapshot = topics;
-    for (const TopicEntry &entry : snapshot) {
-        if (MyThread *previous = topicWorkers.value(entry.topic))
-            releaseWorker(previous);
-        topicWorkers.insert(entry.topic, new MyThread);
-        webSocket.sendTextMessage(RosbridgeProtocol::subscribeText(entry.topic));
+    linkState = state;
+    const QString error = QStringLiteral("rgb(255, 127, 80)");
+    QString text;
+    QString colour = QStringLiteral("white");
+    switch (state) {
+    case RosbridgeLink::Connecting:
+        text = tr("正在连接 %1 …").arg(url);
+        break;
+    case RosbridgeLink::Connected:
+        text = tr("已连接 %1").arg(url);
+        colour = QStringLiteral("rgb(124, 252, 0)");
+        break;
+    case RosbridgeLink::Failed:
+        text = tr("无法连接 %1：%2").arg(url, reason);
+        colour = error;
+        emit connectionFailed(tr("3D视图无法连接 %1：%2").arg(url, reason));
+        break;
+    case RosbridgeLink::Lost:
+        text = tr("连接中断 %1：%2\n显示的是中断前收到的数据").arg(url, reason);
+        colour = error;
+        emit connectionFailed(tr("3D视图连接中断 %1：%2").arg(url, reason));
+        break;
+    default:
+        text = tr("未连接");
+        break;
     }
-}
-
-void main_window::onDisconnected()
-{
-    qDebug() << "disconnect";
-    releaseWorkers();
-}
-
-void main_window::releaseWorkers()
-{
-    for (MyThread *worker : qAsConst(topicWorkers))
-        releaseWorker(worker);
-    topicWorkers.clear();
-}
-
-void main_window::releaseWorker(MyThread *worker)
-{
-    // Whichever comes last, the end of the run or this call, deletes it.
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    if (!worker->isRunning())
-        worker->deleteLater();
-}
-
-void main_window::onTextMessageReceived(QString text)
-{
-    const QString topic = RosbridgeDecoder::messageTopic(text);
-    for (const TopicEntry &entry : qAsConst(topics)) {
-        if (entry.topic != topic)
-            continue;
-        MyThread *worker = topicWorkers.value(topic);
-        if (!worker || worker->isRunning())
-            return;
-        worker->setScene(ui->openGLWidget);
-        worker->text = text;
-        worker->kind = entry.kind;
-        worker->start();
-        return;
-    }
+    ui->connectionState->setText(text);
+    ui->connectionState->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font: 15px; font-weight: 500; background-color: rgba(0, 0, 0, 150);"
+                       " padding: 4px 8px; }")
+            .arg(colour));
 }
 
 void main_window::setQLineEditGoal(float x, float y, float)
@@ -123,15 +116,18 @@ void main_window::publishGoal()
             return;
         }
     }
-    if (webSocket.state() != QAbstractSocket::ConnectedState) {
+    if (linkState != RosbridgeLink::Connected) {
         refuseGoal(tr("未连接到车辆，目标点未发送"));
         return;
     }
     const VehiclePosition vehicle = vehiclePosition();
     const QString message =
         RosbridgeProtocol::goalPublishText(goalTopic, goal[0], goal[1], goal[2], vehicle.x, vehicle.y);
-    if (webSocket.sendTextMessage(message) > 0)
-        ui->openGLWidget->setGoalMarker(float(goal[0]), float(goal[1]), float(goal[2]));
+    // The marker moves once the socket has taken the text (goalPublished).
+    RosbridgeLink *target = link;
+    QMetaObject::invokeMethod(link, [target, message, goal] {
+        target->publish(message, float(goal[0]), float(goal[1]), float(goal[2]));
+    });
 }
 
 void main_window::refuseGoal(const QString &reason)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -24,6 +25,13 @@ void main_windowClass::setupUi(QMainWindow *page)
     openGLWidget = new opengl_widget(centralWidget);
     openGLWidget->setObjectName(QStringLiteral("openGLWidget"));
     verticalLayout->addWidget(openGLWidget);
+    // Drawn over the scene, so that a view whose data stopped cannot pass for live.
+    auto *overlay = new QVBoxLayout(openGLWidget);
+    overlay->setContentsMargins(8, 8, 8, 8);
+    connectionState = new QLabel(openGLWidget);
+    connectionState->setObjectName(QStringLiteral("connectionState"));
+    overlay->addWidget(connectionState, 0, Qt::AlignLeft | Qt::AlignTop);
+    overlay->addStretch(1);
 
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setSpacing(6);

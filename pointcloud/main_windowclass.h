@@ -2,6 +2,7 @@
 #define MAIN_WINDOWCLASS_H
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
@@ -10,14 +11,16 @@ class QVBoxLayout;
 class QWidget;
 class opengl_widget;
 
-// The point-cloud page's form: the scene above a goal row of three number
-// fields and a send button.
+// The point-cloud page's form: the scene, with the rosbridge connection's
+// state in its top-left corner, above a goal row of three number fields and
+// a send button.
 class main_windowClass
 {
 public:
     QWidget *centralWidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     opengl_widget *openGLWidget = nullptr;
+    QLabel *connectionState = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QSpacerItem *horizontalSpacer = nullptr;
     QLineEdit *lineEdit_x = nullptr;

@@ -15,18 +15,12 @@ MyThread::MyThread(QObject *parent)
 
 MyThread::~MyThread()
 {
+    discardWaiting();
     wait();
 }
 
-void MyThread::setScene(opengl_widget *newScene)
+void MyThread::setScene(opengl_widget *scene)
 {
-    if (scene == newScene)
-        return;
-    if (scene)
-        disconnect(this, nullptr, scene, nullptr);
-    scene = newScene;
-    if (!scene)
-        return;
     connect(this, &MyThread::gridMapCloudDecoded, scene, &opengl_widget::setGridMapCloud, Qt::QueuedConnection);
     connect(this, &MyThread::octomapCloudDecoded, scene, &opengl_widget::setOctomapCloud, Qt::QueuedConnection);
     connect(this, &MyThread::optimalPathDecoded, scene, &opengl_widget::setOptimalPath, Qt::QueuedConnection);
@@ -35,36 +29,79 @@ void MyThread::setScene(opengl_widget *newScene)
     connect(this, &MyThread::odomPoseDecoded, scene, &opengl_widget::setOdomPose, Qt::QueuedConnection);
 }
 
+void MyThread::offer(const QString &message, int messageKind)
+{
+    QMutexLocker lock(&inputLock);
+    if (decoding) {
+        waitingText = message;
+        waitingKind = messageKind;
+        hasWaiting = true;
+        return;
+    }
+    decoding = true;
+    text = message;
+    kind = messageKind;
+    lock.unlock();
+    // A run that has just found nothing waiting may still be returning, and
+    // start() on a running thread would do nothing.
+    wait();
+    start();
+}
+
+void MyThread::discardWaiting()
+{
+    QMutexLocker lock(&inputLock);
+    hasWaiting = false;
+    waitingText.clear();
+}
+
 void MyThread::run()
 {
-    const QString message = text;
-    const int messageKind = kind;
+    QMutexLocker lock(&inputLock);
+    for (;;) {
+        const QString message = text;
+        const int messageKind = kind;
+        lock.unlock();
+        decode(message, messageKind);
+        emit threadFinished();
+        lock.relock();
+        if (!hasWaiting)
+            break;
+        text = std::move(waitingText);
+        kind = waitingKind;
+        hasWaiting = false;
+    }
+    decoding = false;
+    text.clear();
+}
+
+void MyThread::decode(const QString &message, int messageKind)
+{
     const DecodedMessage decoded = RosbridgeDecoder::decode(message, messageKind);
     if (!decoded.ok) {
         qDebug().noquote() << "rosbridge message of kind" << messageKind << "dropped:" << decoded.error;
-    } else {
-        const QVector<float> &v = decoded.values;
-        switch (messageKind) {
-        case GridMapCloud:
-            emit gridMapCloudDecoded(v);
-            break;
-        case OctomapCloud:
-            emit octomapCloudDecoded(v);
-            break;
-        case OptimalList:
-            emit optimalPathDecoded(v);
-            break;
-        case Trajectory:
-            emit trajectoryDecoded(v);
-            break;
-        case VehicleMeshPose:
-            emit vehiclePoseDecoded(v[0], v[1], v[2], v[3], v[4], v[5]);
-            setVehiclePosition({v[0], v[1], v[2]});
-            break;
-        case OdomPose:
-            emit odomPoseDecoded(v);
-            break;
-        }
+        return;
     }
-    emit threadFinished();
+    const QVector<float> &v = decoded.values;
+    switch (messageKind) {
+    case GridMapCloud:
+        emit gridMapCloudDecoded(v);
+        break;
+    case OctomapCloud:
+        emit octomapCloudDecoded(v);
+        break;
+    case OptimalList:
+        emit optimalPathDecoded(v);
+        break;
+    case Trajectory:
+        emit trajectoryDecoded(v);
+        break;
+    case VehicleMeshPose:
+        emit vehiclePoseDecoded(v[0], v[1], v[2], v[3], v[4], v[5]);
+        setVehiclePosition({v[0], v[1], v[2]});
+        break;
+    case OdomPose:
+        emit odomPoseDecoded(v);
+        break;
+    }
 }

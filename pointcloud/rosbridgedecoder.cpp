@@ -1,6 +1,8 @@
 #include "rosbridgedecoder.h"
 
+#include "base64decoder.h"
 #include "cloudcodec.h"
+#include "jsonmemberscanner.h"
 #include "topickind.h"
 
 #include <QJsonArray>
@@ -123,13 +125,27 @@ bool readStep(const QJsonObject &msg, int *step, QString *error)
 
 QString messageTopic(const QString &text)
 {
-    return QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("topic")).toString();
+    return JsonMemberScanner::stringValue(JsonMemberScanner(text).member(QLatin1String("topic")));
 }
 
 DecodedMessage decode(const QString &text, int kind)
 {
+    // A cloud's data string is megabytes of base64: it is decoded where it
+    // lies, and only the rest of the message is parsed. Data with escapes
+    // (none in base64 as rosbridge writes it) takes the full parse.
+    QString parsedText = text;
+    QStringView cloudData;
+    if (kind == GridMapCloud || kind == OctomapCloud) {
+        const QStringView msg = JsonMemberScanner(text).member(QLatin1String("msg"));
+        const QStringView data = JsonMemberScanner(msg).member(QLatin1String("data"));
+        if (data.size() >= 2 && data.front() == QLatin1Char('"') && !data.contains(QLatin1Char('\\'))) {
+            const qsizetype start = data.utf16() - QStringView(text).utf16();
+            cloudData = data.mid(1, data.size() - 2);
+            parsedText = text.left(int(start)) + QStringLiteral("\"\"") + text.mid(int(start + data.size()));
+        }
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(parsedText.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return failure(QStringLiteral("not JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())
@@ -143,7 +159,8 @@ DecodedMessage decode(const QString &text, int kind)
     case GridMapCloud:
     case OctomapCloud: {
         const QString topic = root.value(QLatin1String("topic")).toString();
-        return decodeCloud(body, topic.contains(QLatin1String("compressed"), Qt::CaseSensitive));
+        const bool compressed = topic.contains(QLatin1String("compressed"), Qt::CaseSensitive);
+        return cloudData.isNull() ? decodeCloud(body, compressed) : decodeCloudData(body, compressed, cloudData);
     }
     case VehicleMeshPose:
         return decodeVehicleMeshPose(body);
@@ -182,19 +199,22 @@ bool extractPoints(const QByteArray &records, int step, const int offsets[3], QV
 
 DecodedMessage decodeCloud(const QJsonObject &msg, bool compressed)
 {
+    const QJsonValue data = msg.value(QLatin1String("data"));
+    if (!data.isString())
+        return failure(QStringLiteral("\"data\" is not base64 text"));
+    return decodeCloudData(msg, compressed, data.toString());
+}
+
+DecodedMessage decodeCloudData(const QJsonObject &msg, bool compressed, QStringView base64)
+{
     QString error;
     int offsets[3];
     int step = 16;
     if (!readOffsets(msg, offsets, &error) || !readStep(msg, &step, &error))
         return failure(error);
-    const QJsonValue data = msg.value(QLatin1String("data"));
-    if (!data.isString())
-        return failure(QStringLiteral("\"data\" is not base64 text"));
-    const auto base64 = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (base64.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+    QByteArray records;
+    if (!decodeBase64(base64, &records))
         return failure(QStringLiteral("\"data\" is not valid base64"));
-    QByteArray records = base64.decoded;
     if (compressed && !records.isEmpty()) {
         QByteArray decompressed;
         if (!CloudCodec::decompress(records, &decompressed, &error))

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 // One decoded rosbridge message, ready for the scene setter of its kind.
@@ -22,8 +23,8 @@ struct DecodedMessage
 // step can make a read leave the data.
 namespace RosbridgeDecoder {
 
-// The "topic" of a message text; empty when the text is not a JSON object or
-// has no string "topic".
+// The "topic" of a message text, read without parsing the rest of it; empty
+// when the text is not a JSON object or has no string "topic".
 QString messageTopic(const QString &text);
 
 // Decodes a whole message text of the given TopicKind. Clouds are
@@ -31,6 +32,8 @@ QString messageTopic(const QString &text);
 DecodedMessage decode(const QString &text, int kind);
 
 DecodedMessage decodeCloud(const QJsonObject &msg, bool compressed);
+// A cloud whose base64 data is given apart from the rest of its body.
+DecodedMessage decodeCloudData(const QJsonObject &msg, bool compressed, QStringView base64);
 DecodedMessage decodeVehicleMeshPose(const QJsonObject &msg);
 DecodedMessage decodeOptimalList(const QJsonObject &msg);
 DecodedMessage decodeOdomPose(const QJsonObject &msg);

@@ -1,9 +1,9 @@
-// Decode and draw throughput of the 3D view for a 100,000-point cloud at
-// 10 Hz, plain and octree-compressed. Needs an X display (run under xvfb-run):
+// Decode and draw throughput of the 3D view for a 100,000-point cloud, plain
+// and octree-compressed (bench_rosbridgefeed feeds the whole view at 10 Hz).
+// Needs an X display (run under xvfb-run):
 //   xvfb-run -a build/bench/pointcloud/bench_pointcloud
 #include "cloudcodec.h"
 #include "cloudencoder.h"
-#include "mythread.h"
 #include "opengl_widget.h"
 #include "rosbridgedecoder.h"
 #include "topickind.h"
@@ -13,7 +13,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +98,7 @@ int main(int argc, char **argv)
         int points = 0;
         const Figures topic = timeIt(20, [&] { points += RosbridgeDecoder::messageTopic(text).size(); });
         const Figures decode = timeIt(20, [&] { points = RosbridgeDecoder::decode(text, GridMapCloud).values.size() / 4; });
-        std::printf("decode %-10s: %7.2f ms per cloud (min %.2f), %5.1f M points/s; page topic lookup %.2f ms; %d points\n",
+        std::printf("decode %-10s: %7.2f ms per cloud (min %.2f), %5.1f M points/s; topic read %.2f ms; %d points\n",
                     name, decode.meanMs, decode.minMs, points / decode.meanMs / 1e3, topic.meanMs, points);
     }
     QByteArray records;
@@ -136,40 +135,5 @@ int main(int argc, char **argv)
     std::printf("frame, 100k grid map + 100k octomap : %6.2f ms (min %.2f), %.0f frames/s\n", two.meanMs, two.minMs,
                 1000.0 / two.meanMs);
 
-    // Ten compressed clouds a second for three seconds through the page's
-    // worker road: decode off the GUI thread, queued hand-over, repaint.
-    const QString alternate = CloudEncoder::cloudMessage(compressedTopic, CloudEncoder::compress(mapCloud(2)));
-    MyThread worker;
-    worker.setScene(&scene);
-    worker.kind = GridMapCloud;
-    int sent = 0;
-    int dropped = 0;
-    int delivered = 0;
-    QObject::connect(&worker, &MyThread::gridMapCloudDecoded, &app, [&] { ++delivered; }, Qt::QueuedConnection);
-    QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout, &app, [&] {
-        if (worker.isRunning()) {
-            ++dropped;
-            return;
-        }
-        worker.text = (sent++ % 2) ? alternate : compressed;
-        worker.start();
-    });
-    QElapsedTimer run;
-    run.start();
-    feed.start(100);
-    int frames = 0;
-    double paintMs = 0;
-    while (run.elapsed() < 3000) {
-        paintMs += frameTime(scene, 1).meanMs;
-        ++frames;
-        app.processEvents();
-    }
-    feed.stop();
-    worker.wait();
-    app.processEvents();
-    std::printf("10 Hz compressed feed, 3 s: %d sent, %d dropped (worker busy), %d shown; %d frames, %.2f ms per "
-                "frame while decoding\n",
-                sent, dropped, delivered, frames, paintMs / frames);
     return 0;
 }

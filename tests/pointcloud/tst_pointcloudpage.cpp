@@ -2,11 +2,14 @@
 #include "main_window.h"
 #include "main_windowclass.h"
 #include "opengl_widget.h"
+#include "rosbridgelink.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
@@ -30,6 +33,15 @@ public:
     }
     bool listen() { return server.listen(QHostAddress::LocalHost, 9090); }
     void send(const QString &text) { client->sendTextMessage(text); }
+    // Subscriptions since the last call; waits until `count` have arrived.
+    QStringList takeReceived(int count)
+    {
+        if (!QTest::qWaitFor([&] { return received.size() >= count; }, 10000))
+            return received;
+        const QStringList texts = received;
+        received.clear();
+        return texts;
+    }
 
     QWebSocketServer server;
     QPointer<QWebSocket> client;
@@ -86,9 +98,15 @@ private slots:
     void rightClickFillsTheFieldsOnly();
     void reconnectsForAnotherVehicle();
     void disconnectAndDestructionDuringALargeDecode();
+    void connectionProblemsAreShown_data();
+    void connectionProblemsAreShown();
+    void closingIsNoFailure();
+    void reopeningSubscribesAfresh_data();
+    void reopeningSubscribesAfresh();
 
 private:
     void connectPage(int id);
+    QString stateText() const;
     QMessageBox *refusalBox() const;
 
     std::unique_ptr<RosbridgePeer> peer;
@@ -114,9 +132,13 @@ void TestPointCloudPage::connectPage(int id)
 {
     peer->received.clear();
     page->connectRosbridge(id, QStringLiteral("127.0.0.1"));
-    QTRY_COMPARE(peer->received.size(), 5);
-    QCOMPARE(peer->received, subscribeTexts(id));
-    peer->received.clear();
+    QCOMPARE(peer->takeReceived(5), subscribeTexts(id));
+    QTRY_COMPARE(stateText(), QStringLiteral("已连接 ws://127.0.0.1:9090"));
+}
+
+QString TestPointCloudPage::stateText() const
+{
+    return page->form()->connectionState->text();
 }
 
 QMessageBox *TestPointCloudPage::refusalBox() const
@@ -205,7 +227,7 @@ void TestPointCloudPage::publishesTheGoal()
                             "\"pose\":{\"position\":{\"x\":0,\"y\":5,\"z\":1.2},"
                             "\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}}},"
                             "\"op\":\"publish\",\"topic\":\"/uav3/corvanthel/motion_planning/goal\"}"));
-    QVERIFY(scene->isGoalMarkerShown());
+    QTRY_VERIFY(scene->isGoalMarkerShown());
     QVERIFY(refusalBox() == nullptr);
 
     // The vehicle moved: the heading follows its last position.
@@ -269,7 +291,7 @@ void TestPointCloudPage::rightClickFillsTheFieldsOnly()
     QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
     QTRY_COMPARE(peer->received.size(), 1);
     QVERIFY(peer->received[0].contains(QLatin1String("\"position\":{\"x\":1.5,\"y\":-2.25,\"z\":1.2}")));
-    QVERIFY(scene->isGoalMarkerShown());
+    QTRY_VERIFY(scene->isGoalMarkerShown());
     QCOMPARE(scene->goalMarker().size() % 3, 0);
 }
 
@@ -307,6 +329,120 @@ void TestPointCloudPage::disconnectAndDestructionDuringALargeDecode()
     // must not reach the scene that went with it.
     page.reset();
     QTest::qWait(200);
+}
+
+namespace {
+enum Problem { NoServer, SilentServer, DroppedByServer, ClosedByServer };
+} // namespace
+
+void TestPointCloudPage::connectionProblemsAreShown_data()
+{
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing listens") << int(NoServer) << "无法连接 ws://127.0.0.1:9090" << "连接被拒绝";
+    QTest::newRow("no answer to the handshake") << int(SilentServer) << "无法连接 ws://127.0.0.1:9090"
+                                                << "5 秒内没有应答";
+    QTest::newRow("connection dropped") << int(DroppedByServer) << "连接中断 ws://127.0.0.1:9090" << "对方关闭了连接";
+    QTest::newRow("server closes") << int(ClosedByServer) << "连接中断 ws://127.0.0.1:9090" << "1001 going away";
+}
+
+void TestPointCloudPage::connectionProblemsAreShown()
+{
+    QFETCH(int, problem);
+    QFETCH(QString, state);
+    QFETCH(QString, reason);
+    QSignalSpy failures(page.get(), &main_window::connectionFailed);
+    QTcpServer silent;
+    if (problem == NoServer || problem == SilentServer)
+        peer->server.close();
+    if (problem == SilentServer)
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 9090));
+
+    if (problem == DroppedByServer || problem == ClosedByServer) {
+        connectPage(3);
+        peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
+        QTRY_COMPARE(scene->optimalPath().size(), 3);
+        if (problem == DroppedByServer)
+            peer->client->abort();
+        else
+            peer->client->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("going away"));
+    } else {
+        page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(stateText().startsWith(state), 10000);
+    QVERIFY2(stateText().contains(reason), qPrintable(stateText()));
+    QCOMPARE(failures.size(), 1);
+    const QString message = failures[0][0].toString();
+    QVERIFY2(message.contains(QLatin1String("ws://127.0.0.1:9090")) && message.contains(reason), qPrintable(message));
+
+    // What was shown stays, marked as old by the state; no goal can go.
+    if (problem == DroppedByServer || problem == ClosedByServer)
+        QCOMPARE(scene->optimalPath(), (QVector<float>{1, 2, 3}));
+    page->form()->lineEdit_x->setText(QStringLiteral("1"));
+    page->form()->lineEdit_y->setText(QStringLiteral("1"));
+    QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
+    QTRY_VERIFY(refusalBox() != nullptr);
+    refusalBox()->close();
+    QTest::qWait(200);
+    QCOMPARE(failures.size(), 1);
+}
+
+void TestPointCloudPage::closingIsNoFailure()
+{
+    QSignalSpy failures(page.get(), &main_window::connectionFailed);
+    connectPage(3);
+    page->closeRosbridge();
+    QTRY_COMPARE(stateText(), QStringLiteral("未连接"));
+
+    // Closed while still waiting for the handshake: the open time-out must not
+    // report a failure afterwards.
+    peer->server.close();
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 9090));
+    page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
+    QTRY_VERIFY(stateText().startsWith(QStringLiteral("正在连接")));
+    page->closeRosbridge();
+    QTRY_COMPARE(stateText(), QStringLiteral("未连接"));
+    QTest::qWait(RosbridgeLink::kOpenTimeoutMs + 500);
+    QCOMPARE(stateText(), QStringLiteral("未连接"));
+    QCOMPARE(failures.size(), 0);
+}
+
+void TestPointCloudPage::reopeningSubscribesAfresh_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("at once after closing") << "closed";
+    QTest::newRow("while connected") << "connected";
+    QTest::newRow("after a failed attempt") << "failed";
+}
+
+void TestPointCloudPage::reopeningSubscribesAfresh()
+{
+    QFETCH(QString, before);
+    QSignalSpy failures(page.get(), &main_window::connectionFailed);
+    if (before == QLatin1String("failed")) {
+        peer->server.close();
+        page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY(stateText().startsWith(QStringLiteral("无法连接")));
+        QVERIFY(peer->listen());
+    } else {
+        connectPage(3);
+        if (before == QLatin1String("closed"))
+            page->closeRosbridge();
+    }
+    const int failed = failures.size();
+
+    connectPage(4);
+    QTest::qWait(200);
+    QCOMPARE(failures.size(), failed);
+    QCOMPARE(stateText(), QStringLiteral("已连接 ws://127.0.0.1:9090"));
+    // Only the new vehicle's topics reach the scene.
+    peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":3,\"y\":3,\"z\":3}]}")));
+    peer->send(publish(QStringLiteral("/uav4_ego_planner_node/optimal_list/reduce_the_frequency"),
+                       QStringLiteral("{\"points\":[{\"x\":4,\"y\":4,\"z\":4}]}")));
+    QTRY_COMPARE(scene->optimalPath(), (QVector<float>{4, 4, 4}));
 }
 
 QTEST_MAIN(TestPointCloudPage)

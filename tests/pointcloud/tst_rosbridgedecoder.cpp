@@ -69,6 +69,7 @@ private slots:
     void odomPose();
     void malformedMessagesAreDropped_data();
     void malformedMessagesAreDropped();
+    void messageTopic_data();
     void messageTopic();
 };
 
@@ -83,6 +84,9 @@ void TestRosbridgeDecoder::plainCloud_data()
         << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
     QTest::newRow("50 bytes: trailing 2 ignored")
         << QStringLiteral("{\"data\":\"%1\"}").arg(base64(three + QByteArray(2, 'x')))
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    QTest::newRow("data written with JSON escapes")
+        << QStringLiteral("{\"data\":\"%1\"}").arg(base64(three).replace(QLatin1String("A"), QLatin1String("\\u0041")))
         << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
     const QByteArray wide = floats({1, 2, 3, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0});
     QTest::newRow("step 32 over 64 bytes")
@@ -247,6 +251,12 @@ void TestRosbridgeDecoder::malformedMessagesAreDropped_data()
     QTest::newRow("cloud: data is a number") << cloud.arg(QStringLiteral("{\"data\":12}")) << int(GridMapCloud);
     QTest::newRow("cloud: data not base64") << cloud.arg(QStringLiteral("{\"data\":\"!!!!\"}")) << int(OctomapCloud);
     QTest::newRow("cloud: empty data") << cloud.arg(QStringLiteral("{\"data\":\"\"}")) << int(GridMapCloud);
+    QTest::newRow("cloud: escaped line break in data")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\\n%1\"}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: broken JSON around good data")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\",}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: data of the wrong member")
+        << cloud.arg(QStringLiteral("{\"header\":{\"data\":\"%1\"}}").arg(data12)) << int(GridMapCloud);
     QTest::newRow("cloud: fewer bytes than a point")
         << cloud.arg(QStringLiteral("{\"data\":\"%1\"}").arg(base64(QByteArray(15, 'a')))) << int(GridMapCloud);
     QTest::newRow("cloud: fields not a list")
@@ -309,13 +319,43 @@ void TestRosbridgeDecoder::malformedMessagesAreDropped()
     QVERIFY(decoded.values.isEmpty());
 }
 
+void TestRosbridgeDecoder::messageTopic_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("rosbridge order") << R"({"op":"publish","topic":"/a/b","msg":{"data":"AAAA"}})" << "/a/b";
+    QTest::newRow("after a large body") << R"({"msg":{"fields":[{"offset":0},{"offset":4}],"data":")"
+                                               + QString(100000, QLatin1Char('A')) + R"("},"op":"publish","topic":"/c"})"
+                                        << "/c";
+    QTest::newRow("brackets, quotes and backslashes in skipped strings")
+        << R"({"msg":{"s":"}]\"{[","t":"a\\","u":"\\\"},","n":[1,{"x":"]"}]},"topic":"/d"})" << "/d";
+    QTest::newRow("numbers and literals before it")
+        << R"({"a":1.5e3,"b":true,"c":null,"d":-2,"topic":"/e"})" << "/e";
+    QTest::newRow("white space everywhere") << "\n { \"op\" : \"publish\" ,\r\n\t\"topic\" : \"/f\" } " << "/f";
+    QTest::newRow("escaped value") << R"({"topic":"\/g\/h\u0041"})" << "/g/hA";
+    QTest::newRow("escaped key") << R"({"\u0074opic":"/i"})" << "/i";
+    QTest::newRow("topic inside msg only") << R"({"msg":{"topic":"/inner"}})" << "";
+    QTest::newRow("topic a number") << R"({"topic":5})" << "";
+    QTest::newRow("topic an object") << R"({"topic":{"name":"/j"}})" << "";
+    QTest::newRow("topic null") << R"({"topic":null})" << "";
+    QTest::newRow("no topic") << R"({"op":"status","level":"error","msg":"unknown"})" << "";
+    QTest::newRow("array") << R"(["/a"])" << "";
+    QTest::newRow("garbage") << "garbage" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("cut inside a skipped string") << R"({"msg":{"data":"AAAA)" << "";
+    QTest::newRow("cut inside the topic") << R"({"topic":"/unfinished)" << "";
+    QTest::newRow("missing colon") << R"({"msg" {},"topic":"/k"})" << "";
+}
+
 void TestRosbridgeDecoder::messageTopic()
 {
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"op\":\"publish\",\"topic\":\"/a/b\"}")),
-             QStringLiteral("/a/b"));
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("{\"topic\":5}")), QString());
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("[\"/a\"]")), QString());
-    QCOMPARE(RosbridgeDecoder::messageTopic(QStringLiteral("garbage")), QString());
+    QFETCH(QString, text);
+    QFETCH(QString, topic);
+    QCOMPARE(RosbridgeDecoder::messageTopic(text), topic);
+    // Where the text is JSON, the full parse reads the same topic.
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isNull())
+        QCOMPARE(document.object().value(QLatin1String("topic")).toString(), topic);
 }
 
 QTEST_GUILESS_MAIN(TestRosbridgeDecoder)
