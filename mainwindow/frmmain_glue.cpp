@@ -13,6 +13,7 @@
 #include "imagewidget.h"
 #include "joystick.h"
 #include "messagebox.h"
+#include "paintedshape.h"
 #include "robot.h"
 #include "showimage.h"
 #include "transparentwidget.h"
@@ -76,6 +77,8 @@ void frmMain::connectVideoGlue()
         ui->tbtnConfig5->click();
     });
 
+    // The joystick floats over the GStreamer video as a window of its own.
+    PaintedShape::keep(joystick);
     videoOverlayTimer = new QTimer(this);
     connect(videoOverlayTimer, &QTimer::timeout, videoOverlayTimer, [this] { updateVideoOverlay(); }, Qt::DirectConnection);
 }
@@ -151,8 +154,8 @@ void frmMain::updateVideoOverlay()
     const QPoint corner = player->mapToGlobal(QPoint(0, 0));
     if (corner != frameSelectionLabel->pos()) {
         frameSelectionLabel->move(corner);
-        // The joystick lives inside the overlay: its left edge, 100 px above the bottom.
-        joystick->move(0, player->height() - 100);
+        // The joystick is a window of its own: the player's left edge, 100 px above its bottom.
+        joystick->move(corner + QPoint(0, player->height() - 100));
     }
     if (frameSelectionLabel->size() != player->size()) {
         frameSelectionLabel->resize(player->size());

@@ -2,6 +2,7 @@
 
 #include "gimbalshapes.h"
 #include "letterbox.h"
+#include "paintedshape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,8 @@ FrameSelectionLabel::FrameSelectionLabel(QWidget *parent) : QLabel(parent)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFrameShape(QFrame::Box);
     setStyleSheet(QStringLiteral("border-style:none;"));
+    // Only what the overlay draws covers the video, composited or not.
+    PaintedShape::keep(this);
 }
 
 void FrameSelectionLabel::setSelectionMode(int mode)

@@ -369,9 +369,13 @@ void ShowImage::rtspImage()
 
     stream->pipeline = pipeline;
     stream->depayloader = depayloader;
-    if (embeds)
+    if (embeds) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(showSink), windowId);
-    else
+        // The pointer belongs to the station's window: the main window hands
+        // clicks on the video to the selection overlay, and an X window takes
+        // button presses for one client only.
+        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(showSink), FALSE);
+    } else
         qWarning().noquote() << "vehicle" << id << "video is not shown: the"
                              << QGuiApplication::platformName() << "platform has no X11 windows to draw into";
     stream->busTimer.start();
