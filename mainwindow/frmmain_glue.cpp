@@ -148,8 +148,22 @@ void frmMain::imageState()
     }
 }
 
+void frmMain::watchVideo(Robot *robot)
+{
+    if (!robot->showImage)
+        return;
+    // The vehicle owns its video object, so the name is read when it is needed.
+    robot->showImage->onStall([this, robot](bool stalled) {
+        if (stalled)
+            reportStation(1, tr("%1 视频中断：3 秒没有画面").arg(robot->getName()));
+        else
+            reportStation(0, tr("%1 视频已恢复").arg(robot->getName()));
+    });
+}
+
 void frmMain::updateVideoOverlay()
 {
+    frameSelectionLabel->setStreamStalled(currentRobot && currentRobot->showImage && currentRobot->showImage->isStalled());
     QWidget *player = imageWidget->playWidget();
     const QPoint corner = player->mapToGlobal(QPoint(0, 0));
     if (corner != frameSelectionLabel->pos()) {
@@ -171,8 +185,8 @@ void frmMain::updateVideoOverlay()
     }
     if (frameSelectionLabel->isHidden())
         frameSelectionLabel->show();
-    if (ui->checkBox_isShowJoystick->isChecked())
-        joystick->show();
+    // Unticking the box takes the joystick off the video too, not only its keys.
+    joystick->setVisible(ui->checkBox_isShowJoystick->isChecked());
 }
 
 // --- input forwarding ---

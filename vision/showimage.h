@@ -10,6 +10,8 @@
 #include <QString>
 #include <qwindowdefs.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class ShowImage
@@ -48,13 +50,24 @@ public:
     // The selection overlay takes its capture from the video page itself.
     void captureFrame();
 
+    // A stream the operator plays that has shown no picture for 3 s is
+    // stalled; its source is reconnected until pictures come again.
+    bool isStalled() const;
+    // Told once when the stream stalls (true) and once when pictures return
+    // (false); a stream stopped or paused while stalled is simply no longer so.
+    void onStall(std::function<void(bool stalled)> report);
+
 private:
     struct Stream;
 
     static void createFolders();
     void rtspImage();
-    // Bus messages are taken on the GUI thread; an ERROR ends the stream.
+    // Every 100 ms on the GUI thread while the stream is watched: bus
+    // messages, arriving pictures, the stall rule and reconnecting.
+    void watchStream();
     void drainBus();
+    void watchFrom(std::int64_t now);
+    void unwatch();
 
     int id;
 

@@ -16,6 +16,7 @@ private slots:
     void staleFrameIsDropped();
     void oversizedRecordSendsNothing();
     void unreachableVehicleDoesNotHangDestruction();
+    void lastSendBeforeDeletionGoesOut();
 };
 
 template <class R> static void send(WCommunicationBridge &b, const R &r)
@@ -127,6 +128,21 @@ void TestSendBridge::unreachableVehicleDoesNotHangDestruction()
         for (int i = 0; i < 50; ++i) send(bridge, UAVCommand{});
     }
     QVERIFY2(timer.elapsed() < 5000, "destroying a bridge with queued sends must not hang");
+}
+
+// A vehicle deleted right after its disconnect was handed over is still told.
+void TestSendBridge::lastSendBeforeDeletionGoesOut()
+{
+    VehiclePeer vehicle;
+    QVERIFY(vehicle.listen());
+    {
+        WCommunicationBridge bridge(1, "127.0.0.1");
+        send(bridge, filledRecord<ModeSelection>());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(vehicle.received.size(), 1, 5000);
+    ModeSelection got;
+    QVERIFY(vehicle.received[0].as(got));
+    QCOMPARE(got, filledRecord<ModeSelection>());
 }
 
 QTEST_GUILESS_MAIN(TestSendBridge)

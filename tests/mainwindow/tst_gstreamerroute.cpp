@@ -24,6 +24,7 @@ TestDisplay *display = nullptr;
 bool composited = false;
 
 constexpr int kPictureDeadlineMs = 5000;
+constexpr int kStallDeadlineMs = 4000;
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 240;
 
@@ -118,6 +119,15 @@ class TestGStreamerRoute : public QObject
         }
         display->releaseButton(1);
         QTest::qWait(100);
+    }
+
+    bool feedbackHas(const QString &part)
+    {
+        auto *list = station->widget<QListWidget>("text_info_list");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(part))
+                return true;
+        return false;
     }
 
 private slots:
@@ -240,7 +250,36 @@ private slots:
             for (int x = 0; x < is.width(); ++x)
                 same += near(is.pixel(x, y), qRed(was.pixel(x, y)), qGreen(was.pixel(x, y)), qBlue(was.pixel(x, y)), 24);
         QVERIFY2(same > is.width() * is.height() * 0.8, qPrintable(describe(is) + " where there was " + describe(was)));
+        // Unticked, it leaves the video.
         station->button("checkBox_isShowJoystick")->click();
+        QTRY_VERIFY(!stick->isVisible());
+    }
+
+    // The stream dies mid-play: the video area says so and the feedback list
+    // gets a warning; once the server is back the notice goes.
+    void deadStreamIsShown()
+    {
+        QVERIFY(showsColourBars(videoArea()));
+        QElapsedTimer clock;
+        clock.start();
+        server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(overlay()->streamStalled(), kStallDeadlineMs);
+        qInfo("notice after %lld ms", clock.elapsed());
+        QTRY_VERIFY(feedbackHas(QStringLiteral("视频中断")));
+        // The notice is written over the video area, amber on a dark plate.
+        QTest::qWait(200);
+        const QImage shot = videoArea(QStringLiteral("stalled"));
+        const auto amber = [](QRgb c) { return near(c, 255, 190, 0, 40); };
+        QRect middle(0, 0, 240, 90);
+        middle.moveCenter(QRect(QPoint(0, 0), shot.size()).center());
+        QVERIFY2(share(shot.copy(middle), amber) > 0.05, qPrintable(describe(shot.copy(middle))));
+
+        QVERIFY(server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay()->streamStalled(), 15000);
+        QVERIFY(feedbackHas(QStringLiteral("视频已恢复")));
+        QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(videoArea()), kPictureDeadlineMs);
+        QTRY_COMPARE(share(videoArea().copy(middle), amber), 0.0);
+        videoArea(QStringLiteral("resumed"));
     }
 };
 
