@@ -188,17 +188,17 @@ ShowImage::ShowImage()
 
 ShowImage::~ShowImage()
 {
-    // The half-second wait before a built stream is torn down is shared: every
-    // vehicle deleted within it waits only for its end, so closing with many
-    // vehicles waits once, and vehicles that never played do not wait.
-    if (stream->built) {
-        static std::chrono::steady_clock::time_point sharedWaitEnd;
-        const auto now = std::chrono::steady_clock::now();
-        if (sharedWaitEnd <= now)
-            sharedWaitEnd = now + teardownWait;
-        std::this_thread::sleep_until(sharedWaitEnd);
-    }
+    // A built stream gets half a second before it is torn down, counted from
+    // beginTeardown when the vehicles go together.
+    if (stream->built)
+        std::this_thread::sleep_until(teardownFrom.value_or(std::chrono::steady_clock::now()) + teardownWait);
     stream->release();
+}
+
+void ShowImage::beginTeardown()
+{
+    if (!teardownFrom)
+        teardownFrom = std::chrono::steady_clock::now();
 }
 
 void ShowImage::createFolders()

@@ -1,0 +1,108 @@
+// What a dead stream costs: one vehicle's stream plays the RTSP test peer into
+// a native window, the peer is killed, and while the stream stays stalled and
+// its source keeps reconnecting the process's CPU time is measured. For
+// comparison the same is measured while the stream plays, and once it is stopped. Prints the share of
+// one core; run under an X server: xvfb-run -a bench_deadstream [seconds]
+
+#include "rtsptestserver.h"
+#include "showimage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+std::atomic<int> sourceErrors{0};
+QtMessageHandler forwardTo = nullptr;
+
+// Counts the reconnects that failed (each logs the source's error) and keeps
+// the console quiet.
+void countErrors(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QStringLiteral("stream error from source")))
+        ++sourceErrors;
+    else if (type >= QtCriticalMsg)
+        forwardTo(type, context, message);
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop, sleeping between events, until done() or the time is up.
+bool runUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Share of one core used while the event loop runs for the given time.
+double coreShare(int seconds)
+{
+    const double cpu = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    runUntil([] { return false; }, seconds * 1000);
+    return 100.0 * (cpuSeconds() - cpu) / (double(clock.nsecsElapsed()) / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    forwardTo = qInstallMessageHandler(countErrors);
+
+    RtspTestServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the RTSP test server did not start\n");
+        return 1;
+    }
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.resize(320, 240);
+    window.show();
+
+    ShowImage player;
+    player.setParams(argc, argv, server.url(QStringLiteral("/a")), window.winId());
+    player.start();
+    if (!runUntil([&] { return player.getVideoWidth() == 320; }, 15000)) {
+        std::fprintf(stderr, "no frames arrived\n");
+        return 1;
+    }
+    std::printf("playing 320x240 at 25 frames/s: %.2f %% of one core\n", coreShare(seconds));
+    std::fflush(stdout);
+
+    server.stop();
+    if (!runUntil([&] { return player.isStalled(); }, 10000)) {
+        std::fprintf(stderr, "the stream never stalled\n");
+        return 1;
+    }
+    sourceErrors = 0;
+    const double dead = coreShare(seconds);
+    std::printf("dead stream, stalled and reconnecting: %.2f %% of one core over %d s (%d failed reconnects)\n", dead,
+                seconds, sourceErrors.load());
+    player.stop();
+    std::printf("stopped, for comparison: %.2f %% of one core\n", coreShare(seconds));
+    return 0;
+}
