@@ -6,13 +6,11 @@
 //   tests/netns-run.sh xvfb-run -a build/bench/mainwindow/bench_mainwindow_closing [streams]
 #include "frmmain.h"
 #include "groundstation.h"
+#include "playingstream.h"
 #include "robot.h"
-#include "rtsptestserver.h"
-#include "showimage.h"
 #include "stationconfig.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,15 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // One closing: returns its milliseconds, or -1 when the window or the streams never came up.
 double closeFleet(int argc, char **argv, const QString &url, int streams)

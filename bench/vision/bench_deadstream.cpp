@@ -4,20 +4,14 @@
 // comparison the same is measured while the stream plays, and once it is stopped. Prints the share of
 // one core; run under an X server: xvfb-run -a bench_deadstream [seconds]
 
-#include "rtsptestserver.h"
-#include "showimage.h"
+#include "playingstream.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWidget>
 
 #include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -42,19 +36,6 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop, sleeping between events, until done() or the time is up.
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 // Share of one core used while the event loop runs for the given time.
 double coreShare(int seconds)
 {
@@ -73,27 +54,14 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     forwardTo = qInstallMessageHandler(countErrors);
 
-    RtspTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the RTSP test server did not start\n");
+    PlayingStream stream;
+    if (!stream.start(argc, argv, false))
         return 1;
-    }
-    QWidget window;
-    window.setAttribute(Qt::WA_NativeWindow);
-    window.resize(320, 240);
-    window.show();
-
-    ShowImage player;
-    player.setParams(argc, argv, server.url(QStringLiteral("/a")), window.winId());
-    player.start();
-    if (!runUntil([&] { return player.getVideoWidth() == 320; }, 15000)) {
-        std::fprintf(stderr, "no frames arrived\n");
-        return 1;
-    }
+    ShowImage &player = stream.player;
     std::printf("playing 320x240 at 25 frames/s: %.2f %% of one core\n", coreShare(seconds));
     std::fflush(stdout);
 
-    server.stop();
+    stream.server.stop();
     if (!runUntil([&] { return player.isStalled(); }, 10000)) {
         std::fprintf(stderr, "the stream never stalled\n");
         return 1;
