@@ -6,6 +6,7 @@
 #include "stationfixture.h"
 
 #include "frameselectionlabel.h"
+#include "joystick.h"
 #include "rtsptestserver.h"
 #include "testdisplay.h"
 
@@ -218,7 +219,7 @@ private slots:
     {
         const QImage before = videoArea();
         station->button("checkBox_isShowJoystick")->click();
-        auto *stick = overlay()->findChild<QWidget *>();
+        auto *stick = overlay()->findChild<Joystick *>();
         QVERIFY(stick);
         QTRY_VERIFY(stick->isVisible());
         // It takes its final size when it first paints.
@@ -250,6 +251,25 @@ private slots:
             for (int x = 0; x < is.width(); ++x)
                 same += near(is.pixel(x, y), qRed(was.pixel(x, y)), qGreen(was.pixel(x, y)), qBlue(was.pixel(x, y)), 24);
         QVERIFY2(same > is.width() * is.height() * 0.8, qPrintable(describe(is) + " where there was " + describe(was)));
+
+        // Its knob takes the pointer: dragged to the right it drives.
+        int drives = 0;
+        const QMetaObject::Connection uav = connect(stick, &Joystick::sendUAVCommand, this, [&drives] { ++drives; });
+        const QMetaObject::Connection ugv = connect(stick, &Joystick::sendUGVCommand, this, [&drives] { ++drives; });
+        const QPoint knob = onScreen().center();
+        display->movePointer(knob);
+        QTest::qWait(50);
+        display->pressButton(1);
+        for (int i = 1; i <= 6; ++i) {
+            display->movePointer(knob + QPoint(5 * i, 0));
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY(drives > 0);
+        display->releaseButton(1);
+        QTest::qWait(300);
+        disconnect(uav);
+        disconnect(ugv);
+
         // Unticked, it leaves the video.
         station->button("checkBox_isShowJoystick")->click();
         QTRY_VERIFY(!stick->isVisible());
