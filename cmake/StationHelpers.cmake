@@ -2,6 +2,13 @@
 
 set(STATION_WARNINGS -Wall -Wextra)
 
+# What every test runs with. Tests give themselves a HOME of their own, so
+# GStreamer's plug-in registry is kept in the build folder: without it each
+# test process (and each RTSP test peer) scans every plug-in again, which
+# takes seconds on a busy machine.
+set(STATION_TEST_ENVIRONMENT
+  "STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${PROJECT_BINARY_DIR}/gstreamer-registry.bin")
+
 # station_library(NAME SOURCES... [QT components...]) is plain add_library with
 # our warnings and include path; subsystems add their own link libraries.
 function(station_library name)
@@ -36,5 +43,5 @@ function(station_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};${STATION_TEST_ENVIRONMENT}")
 endfunction()

@@ -54,6 +54,9 @@ GroundStation::GroundStation(int argc_, char **argv_, QWidget *parent)
 
 GroundStation::~GroundStation()
 {
+    // The vehicles' video waits run together, not one after another.
+    for (Robot *robot : qAsConst(robots))
+        if (robot->showImage) robot->showImage->beginTeardown();
     const QList<int> keys = robots.keys();
     for (int key : keys) delete robots.take(key);
     for (QSharedMemory *memory : sharedMemories) {

@@ -1,5 +1,13 @@
 #include "wcommunicationbridge.h"
 
+#include <QSemaphore>
+
+namespace {
+// How long frames handed over before the bridge goes (a vehicle's disconnect
+// as it is deleted) may take to go out.
+constexpr int kLastSendsMs = 500;
+}
+
 WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *parent)
     : QObject(parent), id(static_cast<signed char>(id_)), thread(nullptr), ip(ip_.toUtf8())
 {
@@ -13,7 +21,12 @@ WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *paren
 
 WCommunicationBridge::~WCommunicationBridge()
 {
-    // Queued sends give up at once, so the wait below is short.
+    // The bridge's thread takes events in order: once the marker has run,
+    // every earlier send has been tried. Nothing queued: no wait at all.
+    QSemaphore sent;
+    QMetaObject::invokeMethod(this, [&sent] { sent.release(); }, Qt::QueuedConnection);
+    sent.tryAcquire(1, kLastSendsMs);
+    // Sends still queued give up at once, so the wait below is short.
     abortSends();
     thread->quit();
     thread->wait();

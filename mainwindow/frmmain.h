@@ -254,6 +254,8 @@ private:
     void sendUserCommand(AutoLoad1 *form);
     void updateSwarmFieldHints();
     void updateVideoOverlay();
+    // The feedback list hears when the vehicle's GStreamer stream stalls and recovers.
+    void watchVideo(Robot *robot);
     bool isInVideoArea(const QPoint &point) const;
     QPoint toVideoArea(const QPoint &windowPoint) const;
     void openRvizView();

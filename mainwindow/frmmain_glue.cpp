@@ -13,6 +13,7 @@
 #include "imagewidget.h"
 #include "joystick.h"
 #include "messagebox.h"
+#include "paintedshape.h"
 #include "robot.h"
 #include "showimage.h"
 #include "transparentwidget.h"
@@ -77,6 +78,8 @@ void frmMain::connectVideoGlue()
         ui->tbtnConfig5->click();
     });
 
+    // The joystick floats over the GStreamer video as a window of its own.
+    PaintedShape::keep(joystick);
     videoOverlayTimer = new QTimer(this);
     connect(videoOverlayTimer, &QTimer::timeout, videoOverlayTimer, [this] { updateVideoOverlay(); }, Qt::DirectConnection);
 }
@@ -146,14 +149,28 @@ void frmMain::imageState()
     }
 }
 
+void frmMain::watchVideo(Robot *robot)
+{
+    if (!robot->showImage)
+        return;
+    // The vehicle owns its video object, so the name is read when it is needed.
+    robot->showImage->onStall([this, robot](bool stalled) {
+        if (stalled)
+            reportStation(1, tr("%1 视频中断：3 秒没有画面").arg(robot->getName()));
+        else
+            reportStation(0, tr("%1 视频已恢复").arg(robot->getName()));
+    });
+}
+
 void frmMain::updateVideoOverlay()
 {
+    frameSelectionLabel->setStreamStalled(currentRobot && currentRobot->showImage && currentRobot->showImage->isStalled());
     QWidget *player = imageWidget->playWidget();
     const QPoint corner = player->mapToGlobal(QPoint(0, 0));
     if (corner != frameSelectionLabel->pos()) {
         frameSelectionLabel->move(corner);
-        // The joystick lives inside the overlay: its left edge, 100 px above the bottom.
-        joystick->move(0, player->height() - 100);
+        // The joystick is a window of its own: the player's left edge, 100 px above its bottom.
+        joystick->move(corner + QPoint(0, player->height() - 100));
     }
     if (frameSelectionLabel->size() != player->size()) {
         frameSelectionLabel->resize(player->size());
@@ -169,8 +186,8 @@ void frmMain::updateVideoOverlay()
     }
     if (frameSelectionLabel->isHidden())
         frameSelectionLabel->show();
-    if (ui->checkBox_isShowJoystick->isChecked())
-        joystick->show();
+    // Unticking the box takes the joystick off the video too, not only its keys.
+    joystick->setVisible(ui->checkBox_isShowJoystick->isChecked());
 }
 
 // --- input forwarding ---

@@ -73,6 +73,7 @@ void frmMain::addRobotBtn()
     Robot *robot = groundStation->getRobotByName(name);
     if (!robot)
         return;
+    watchVideo(robot);
 
     QTableWidget *table = ui->tableWidget_robot;
     const int row = table->rowCount();

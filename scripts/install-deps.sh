@@ -27,6 +27,8 @@ packages=(
   fonts-noto-cjk fonts-font-awesome fontconfig
   # test peers and headless display
   xvfb xauth x11-apps libx11-dev imagemagick socat iproute2 util-linux
+  # a compositing manager and synthetic pointer input for the video overlay tests
+  xcompmgr libxtst-dev
   python3 python3-gi python3-openpyxl python3-websockets
 )
 

@@ -2,6 +2,7 @@
 
 #include "gimbalshapes.h"
 #include "letterbox.h"
+#include "paintedshape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,8 @@ FrameSelectionLabel::FrameSelectionLabel(QWidget *parent) : QLabel(parent)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFrameShape(QFrame::Box);
     setStyleSheet(QStringLiteral("border-style:none;"));
+    // Only what the overlay draws covers the video, composited or not.
+    PaintedShape::keep(this);
 }
 
 void FrameSelectionLabel::setSelectionMode(int mode)
@@ -58,6 +61,35 @@ void FrameSelectionLabel::setImageSize(int width, int height)
     imageWidth = width;
     imageHeight = height;
     update();
+}
+
+void FrameSelectionLabel::setStreamStalled(bool stalled)
+{
+    if (stalled == stalledNotice)
+        return;
+    stalledNotice = stalled;
+    update();
+}
+
+// Amber on a dark plate in the middle of the video, over the last picture.
+void FrameSelectionLabel::paintStallNotice(QPainter &painter)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(28);
+    font.setBold(true);
+    font.setItalic(false);
+    painter.setFont(font);
+    const QString text = tr("视频中断");
+    QRect plate = painter.fontMetrics().boundingRect(text).adjusted(-24, -12, 24, 12);
+    plate.moveCenter(rect().center());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 180));
+    painter.drawRoundedRect(plate, 6, 6);
+    painter.setPen(QColor(255, 190, 0));
+    painter.drawText(plate, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void FrameSelectionLabel::emitGimbal(const GimbalControl &control, bool pause)
@@ -268,6 +300,8 @@ void FrameSelectionLabel::paintEvent(QPaintEvent *event)
     painter.drawText(x, f.top + 15, tr("角度[r,p,y]: ") + tripleText(gimbalState.imuAngle));
     painter.drawText(x, f.top + 45, tr("速度[r,p,y]: ") + tripleText(gimbalState.imuAngleVel));
     painter.drawText(x, f.top + 75, tr("倍数: ") + numberText(gimbalState.zoomVal));
+    if (stalledNotice)
+        paintStallNotice(painter);
     if (!dragging || pressedButton != 1)
         return;
     if (selectionMode == 1) {

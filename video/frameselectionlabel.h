@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPoint>
 
+class QPainter;
+
 class FrameSelectionLabel : public QLabel
 {
     Q_OBJECT
@@ -19,6 +21,10 @@ public:
     void setImageSize(int width, int height);
     // Boxes a click in click mode picks from, in the overlay's own pixels.
     void setDetectionInfo(const MultiDetectionInfo &info) { detectionInfo = info; }
+    // The stream under the overlay has stopped delivering pictures: say so
+    // over the last one.
+    void setStreamStalled(bool stalled);
+    bool streamStalled() const { return stalledNotice; }
 
 signals:
     void frameSelectionMode(WindowPosition);
@@ -40,6 +46,7 @@ private:
     void driveStep();
     bool isPressInCorner(int shownWidth, int shownHeight) const;
     void emitGimbal(const GimbalControl &control, bool pause);
+    void paintStallNotice(QPainter &painter);
 
     int selectionMode = 0;
     QPoint pressPoint;
@@ -54,4 +61,5 @@ private:
     double lastRollRate = 0;
     double lastPitchRate = 0;
     double lastYawRate = 0;
+    bool stalledNotice = false;
 };

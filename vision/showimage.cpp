@@ -6,6 +6,7 @@
 #include "showimage.h"
 
 #include "playrule.h"
+#include "streamwatch.h"
 #include "urlmask.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,26 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
-constexpr int busPollMs = 100;
+constexpr int watchPollMs = 100;
+// A stalled stream's source is reconnected at once, then after 2, 4, 8, 8 ... s.
+constexpr std::int64_t firstRetryDelayMs = 2000;
+constexpr std::int64_t longestRetryDelayMs = 8000;
+constexpr std::chrono::milliseconds teardownWait{500};
+
+// GLib's monotonic clock, which the streaming threads read too.
+std::int64_t nowMs()
+{
+    return g_get_monotonic_time() / 1000;
+}
 
 // One memory of the last play decision for the whole process.
 PlayRule &playRule()
@@ -56,25 +69,50 @@ bool windowsAreX11()
 struct ShowImage::Stream
 {
     GstElement *pipeline = nullptr;  // one reference, ours
+    GstElement *source = nullptr;  // owned by the pipeline
     GstElement *depayloader = nullptr;  // owned by the pipeline
-    QTimer busTimer;
+    bool built = false;  // a pipeline was ever made for this vehicle
     std::atomic<int> videoWidth{640};
     std::atomic<int> videoHeight{480};
     std::atomic<bool> sizePending{false};
+    std::atomic<std::int64_t> lastPictureMs{0};  // when the display sink last got a frame
+
+    // GUI thread only.
+    QTimer watchTimer;
+    StreamWatch watch;
+    std::int64_t seenPictureMs = 0;
+    std::int64_t nextRetryMs = 0;
+    std::int64_t retryDelayMs = firstRetryDelayMs;
+    std::function<void(bool)> report;
 
     void release()
     {
         if (!pipeline)
             return;
-        busTimer.stop();
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
         pipeline = nullptr;
+        source = nullptr;
         depayloader = nullptr;
+    }
+
+    // The source alone starts again: the rest of the pipeline, and with it the
+    // last picture in the video window, stays.
+    void reconnect()
+    {
+        gst_element_set_state(source, GST_STATE_NULL);
+        gst_element_sync_state_with_parent(source);
+    }
+
+    void tell(StreamWatch::Change change)
+    {
+        if ((change == StreamWatch::Stalled || change == StreamWatch::Resumed) && report)
+            report(change == StreamWatch::Stalled);
     }
 
     static void padAddedCallback(GstElement *source, GstPad *pad, gpointer data);
     static GstPadProbeReturn bufferProbeCallback(GstPad *pad, GstPadProbeInfo *, gpointer data);
+    static GstPadProbeReturn dropEndOfStream(GstPad *, GstPadProbeInfo *info, gpointer);
 };
 
 void ShowImage::Stream::padAddedCallback(GstElement *source, GstPad *pad, gpointer data)
@@ -103,6 +141,7 @@ void ShowImage::Stream::padAddedCallback(GstElement *source, GstPad *pad, gpoint
 GstPadProbeReturn ShowImage::Stream::bufferProbeCallback(GstPad *pad, GstPadProbeInfo *, gpointer data)
 {
     auto *stream = static_cast<Stream *>(data);
+    stream->lastPictureMs = nowMs();
     if (!stream->sizePending)
         return GST_PAD_PROBE_OK;
 
@@ -126,6 +165,13 @@ GstPadProbeReturn ShowImage::Stream::bufferProbeCallback(GstPad *pad, GstPadProb
     return GST_PAD_PROBE_OK;
 }
 
+// A source that ends its stream is reconnected like a stalled one; the end
+// must not reach the sinks, which would take no frame after it.
+GstPadProbeReturn ShowImage::Stream::dropEndOfStream(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
 ShowImage::ShowImage()
     : id(0), url(), argc(0), argv(nullptr), stream(new Stream), recordVideoFlag(false)
 {
@@ -136,14 +182,23 @@ ShowImage::ShowImage()
         qputenv("GST_PLUGIN_PATH", plugins.toUtf8());
     createFolders();
 
-    stream->busTimer.setInterval(busPollMs);
-    QObject::connect(&stream->busTimer, &QTimer::timeout, [this] { drainBus(); });
+    stream->watchTimer.setInterval(watchPollMs);
+    QObject::connect(&stream->watchTimer, &QTimer::timeout, [this] { watchStream(); });
 }
 
 ShowImage::~ShowImage()
 {
-    QThread::msleep(500);
+    // A built stream gets half a second before it is torn down, counted from
+    // beginTeardown when the vehicles go together.
+    if (stream->built)
+        std::this_thread::sleep_until(teardownFrom.value_or(std::chrono::steady_clock::now()) + teardownWait);
     stream->release();
+}
+
+void ShowImage::beginTeardown()
+{
+    if (!teardownFrom)
+        teardownFrom = std::chrono::steady_clock::now();
 }
 
 void ShowImage::createFolders()
@@ -203,6 +258,7 @@ void ShowImage::play()
     case PlayRule::Resume:
         qDebug() << "PLAYING";
         gst_element_set_state(stream->pipeline, GST_STATE_PLAYING);
+        watchFrom(nowMs());
         break;
     case PlayRule::Rebuild:
         rtspImage();
@@ -216,6 +272,7 @@ void ShowImage::pause()
         return;
     qDebug() << "PAUSED";
     gst_element_set_state(stream->pipeline, GST_STATE_PAUSED);
+    unwatch();
 }
 
 void ShowImage::start()
@@ -229,10 +286,61 @@ void ShowImage::start()
 void ShowImage::stop()
 {
     stream->release();
+    unwatch();
 }
 
 void ShowImage::captureFrame()
 {
+}
+
+bool ShowImage::isStalled() const
+{
+    return stream->watch.isStalled();
+}
+
+void ShowImage::onStall(std::function<void(bool)> report)
+{
+    stream->report = std::move(report);
+}
+
+void ShowImage::watchFrom(std::int64_t now)
+{
+    stream->watch.arm(now);
+    stream->seenPictureMs = stream->lastPictureMs;
+    stream->retryDelayMs = firstRetryDelayMs;
+    stream->watchTimer.start();
+}
+
+void ShowImage::unwatch()
+{
+    stream->watchTimer.stop();
+    stream->watch.disarm();
+}
+
+void ShowImage::watchStream()
+{
+    drainBus();
+    Stream &s = *stream;
+    const std::int64_t picture = s.lastPictureMs;
+    if (picture != s.seenPictureMs) {
+        s.seenPictureMs = picture;
+        s.retryDelayMs = firstRetryDelayMs;
+        s.tell(s.watch.pictureAt(picture));
+    }
+    const std::int64_t now = nowMs();
+    const StreamWatch::Change change = s.watch.checkAt(now);
+    if (change == StreamWatch::Stalled) {
+        qWarning().noquote() << "vehicle" << id << "stream shows no picture:" << maskUrlCredentials(url);
+        s.nextRetryMs = now;
+    }
+    s.tell(change);
+    // Without a pipeline (it failed) only the operator's next play builds one:
+    // the video window is shared, and the operator may have moved on.
+    if (s.watch.isStalled() && s.pipeline && now >= s.nextRetryMs) {
+        s.reconnect();
+        s.nextRetryMs = now + s.retryDelayMs;
+        s.retryDelayMs = std::min(2 * s.retryDelayMs, longestRetryDelayMs);
+    }
 }
 
 void ShowImage::drainBus()
@@ -240,6 +348,7 @@ void ShowImage::drainBus()
     if (!stream->pipeline)
         return;
     bool failed = false;
+    GstObject *source = GST_OBJECT(stream->source);
     GstBus *bus = gst_element_get_bus(stream->pipeline);
     while (GstMessage *message = gst_bus_pop(bus)) {
         const QString from = QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)));
@@ -259,7 +368,11 @@ void ShowImage::drainBus()
                 qWarning().noquote() << "vehicle" << id << "stream error from" << from << ":" << text << details;
             else
                 qDebug().noquote() << "vehicle" << id << "stream warning from" << from << ":" << text << details;
-            failed = failed || isError;
+            // A failing source is reconnected while the stream is stalled;
+            // any other element's error ends the pipeline.
+            GstObject *origin = GST_MESSAGE_SRC(message);
+            const bool fromSource = origin == source || gst_object_has_as_ancestor(origin, source);
+            failed = failed || (isError && !fromSource);
             g_clear_error(&error);
             g_free(debug);
             break;
@@ -273,7 +386,8 @@ void ShowImage::drainBus()
         gst_message_unref(message);
     }
     gst_object_unref(bus);
-    // A pipeline that reported an error is dead; release it so the next play builds anew.
+    // A pipeline that reported an error is dead; release it so the next play
+    // builds anew. It stays watched: no picture comes, and the operator is told.
     if (failed)
         stream->release();
 }
@@ -281,6 +395,8 @@ void ShowImage::drainBus()
 void ShowImage::rtspImage()
 {
     stream->release();
+    // The operator asked for this stream: a build that fails shows as a stall.
+    watchFrom(nowMs());
 
     GError *initError = nullptr;
     if (!gst_init_check(&argc, &argv, &initError)) {
@@ -318,6 +434,7 @@ void ShowImage::rtspImage()
         return;
     }
     gst_object_ref_sink(pipeline);
+    stream->built = true;
 
     // Shown or not, frames pass at the stream's pace.
     g_object_set(showSink, "async", FALSE, "sync", TRUE, nullptr);
@@ -368,14 +485,22 @@ void ShowImage::rtspImage()
     }
 
     stream->pipeline = pipeline;
+    stream->source = source;
     stream->depayloader = depayloader;
-    if (embeds)
+    if (embeds) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(showSink), windowId);
-    else
+        // The pointer belongs to the station's window: the main window hands
+        // clicks on the video to the selection overlay, and an X window takes
+        // button presses for one client only.
+        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(showSink), FALSE);
+    } else
         qWarning().noquote() << "vehicle" << id << "video is not shown: the"
                              << QGuiApplication::platformName() << "platform has no X11 windows to draw into";
-    stream->busTimer.start();
     qDebug().noquote() << maskUrlCredentials(url);
+
+    GstPad *depayloaderPad = gst_element_get_static_pad(depayloader, "sink");
+    gst_pad_add_probe(depayloaderPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, Stream::dropEndOfStream, nullptr, nullptr);
+    gst_object_unref(depayloaderPad);
 
     GstPad *showSinkPad = gst_element_get_static_pad(showSink, "sink");
     gst_pad_add_probe(showSinkPad, GST_PAD_PROBE_TYPE_BUFFER, Stream::bufferProbeCallback, stream.get(), nullptr);

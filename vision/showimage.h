@@ -10,12 +10,17 @@
 #include <QString>
 #include <qwindowdefs.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class ShowImage
 {
 public:
     ShowImage();
+    // Waits half a second before tearing down a stream that was built.
     ~ShowImage();
     ShowImage(const ShowImage &) = delete;
     ShowImage &operator=(const ShowImage &) = delete;
@@ -48,13 +53,28 @@ public:
     // The selection overlay takes its capture from the video page itself.
     void captureFrame();
 
+    // Starts the destructor's wait now: vehicles deleted together call this
+    // on all of them first, so their waits run at the same time.
+    void beginTeardown();
+
+    // A stream the operator plays that has shown no picture for 3 s is
+    // stalled; its source is reconnected until pictures come again.
+    bool isStalled() const;
+    // Told once when the stream stalls (true) and once when pictures return
+    // (false); a stream stopped or paused while stalled is simply no longer so.
+    void onStall(std::function<void(bool stalled)> report);
+
 private:
     struct Stream;
 
     static void createFolders();
     void rtspImage();
-    // Bus messages are taken on the GUI thread; an ERROR ends the stream.
+    // Every 100 ms on the GUI thread while the stream is watched: bus
+    // messages, arriving pictures, the stall rule and reconnecting.
+    void watchStream();
     void drainBus();
+    void watchFrom(std::int64_t now);
+    void unwatch();
 
     int id;
 
@@ -65,6 +85,7 @@ private:
     int argc;
     char **argv;
     std::unique_ptr<Stream> stream;  // holds the pipeline
+    std::optional<std::chrono::steady_clock::time_point> teardownFrom;
     WId windowId = 0;
     bool recordVideoFlag;
 

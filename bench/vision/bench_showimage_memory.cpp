@@ -4,16 +4,12 @@
 // Each rebuild starts new streaming threads, and glibc gives threads arenas of
 // their own: compare with MALLOC_ARENA_MAX=2 before reading growth as a leak.
 
-#include "rtsptestserver.h"
-#include "showimage.h"
+#include "playingstream.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QWidget>
 
 #include <cstdio>
-#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -27,16 +23,6 @@ long residentKb()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// Runs the event loop (bus draining) until done() or the time is up.
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -45,24 +31,10 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? atoi(argv[1]) : 30;
     const int rebuilds = argc > 2 ? atoi(argv[2]) : 40;
 
-    RtspTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the RTSP test server did not start\n");
+    PlayingStream stream;
+    if (!stream.start(argc, argv, true))
         return 1;
-    }
-    QWidget window;
-    window.setAttribute(Qt::WA_NativeWindow);
-    window.resize(320, 240);
-    window.show();
-
-    ShowImage player;
-    player.setParams(argc, argv, server.url(QStringLiteral("/a")), window.winId());
-    player.setRecordVideo(true);
-    player.start();
-    if (!runUntil([&] { return player.getVideoWidth() == 320; }, 15000)) {
-        std::fprintf(stderr, "no frames arrived\n");
-        return 1;
-    }
+    ShowImage &player = stream.player;
 
     std::printf("recording branch linked, nothing pulling from it\n");
     const long startKb = residentKb();

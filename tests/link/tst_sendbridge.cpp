@@ -26,6 +26,7 @@ private slots:
     void reportsWhatBecameOfASend();
     void connectGivesUpAfterTwoSecondsOnASilentHost();
     void frameNotTakenWithinTwoSecondsTimesOut();
+    void lastSendBeforeDeletionGoesOut();
 };
 
 namespace {
@@ -299,6 +300,21 @@ void TestSendBridge::frameNotTakenWithinTwoSecondsTimesOut()
     for (const SendReport &r : qAsConst(log.reports))
         QVERIFY(r.outcome == SendOutcome::Sent || r.outcome == SendOutcome::Stale ||
                 r.outcome == SendOutcome::SendTimedOut);
+}
+
+// A vehicle deleted right after its disconnect was handed over is still told.
+void TestSendBridge::lastSendBeforeDeletionGoesOut()
+{
+    VehiclePeer vehicle;
+    QVERIFY(vehicle.listen());
+    {
+        WCommunicationBridge bridge(1, "127.0.0.1");
+        send(bridge, filledRecord<ModeSelection>());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(vehicle.received.size(), 1, 5000);
+    ModeSelection got;
+    QVERIFY(vehicle.received[0].as(got));
+    QCOMPARE(got, filledRecord<ModeSelection>());
 }
 
 QTEST_GUILESS_MAIN(TestSendBridge)

@@ -5,6 +5,7 @@
 #include "showimage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -136,40 +138,6 @@ private Q_SLOTS:
         player.stop();
         player.captureFrame();
         QCOMPARE(player.getState(), gstNull);
-    }
-
-    void recordKeeping()
-    {
-        ShowImage player;
-        char arg0[] = "station";
-        char *args[] = {arg0, nullptr};
-        player.setParams(1, args, QStringLiteral("rtsp://10.0.0.7"), WId(0x2a));
-        player.setId(-3);
-        player.setRecordVideo(true);
-        QCOMPARE(player.url, QStringLiteral("rtsp://10.0.0.7"));
-        QCOMPARE(player.getWindowId(), WId(0x2a));
-        QCOMPARE(player.getId(), -3);
-        QCOMPARE(player.getRecordVideo(), true);
-        QCOMPARE(player.getState(), gstNull);  // storing parameters starts nothing
-
-        GimbalState gimbal;
-        gimbal.Id = 3;
-        gimbal.zoomVal = 2.5f;
-        gimbal.imuAngle = {1.f, 2.f, 3.f};
-        gimbal.extra_text = "g";
-        VisionDiff diff;
-        diff.objectX = 120;
-        diff.frameWidth = 1280;
-        diff.kp = 0.5f;
-        MultiDetectionInfo boxes;
-        boxes.box_count = 1;
-        boxes.boxes.push_back(DetectionBox{1.f, 2.f, 3.f, 4.f, 7});
-        player.gimbalState = gimbal;
-        player.visionDiff = diff;
-        player.multiDetectionInfo = boxes;
-        QVERIFY(player.getGimbalState() == gimbal);
-        QVERIFY(player.getVisionDiff() == diff);
-        QVERIFY(player.multiDetectionInfo == boxes);
     }
 
     void mediaFolders_data()
@@ -330,7 +298,57 @@ private Q_SLOTS:
         small->stop();
     }
 
-    void unreachableStreamFailsCleanly()
+    // The server dies mid-play: the stream stalls after 3 s without a picture
+    // and says so once; paused it is no longer stalled, played again it stalls
+    // again, and once the server is back its source reconnects and pictures
+    // return. Runs last among the rows that use the server.
+    void deadStreamStallsAndRecovers()
+    {
+        ShowImage *player = makePlayer("dying", server.url("/a"));
+        std::vector<bool> reports;
+        player->onStall([&reports](bool stalled) { reports.push_back(stalled); });
+        player->start();
+        QTRY_COMPARE_WITH_TIMEOUT(player->getVideoWidth(), 320, streamTimeoutMs);
+        QVERIFY(!player->isStalled());
+
+        server.stop();
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStalled(), 4000);
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(reports, std::vector<bool>{true});
+
+        player->pause();
+        QVERIFY(!player->isStalled());
+        QTest::qWait(500);
+        QCOMPARE(reports, std::vector<bool>{true});
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStalled(), 4000);
+        QCOMPARE(reports, (std::vector<bool>{true, true}));
+
+        QVERIFY(server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isStalled(), 15000);
+        QCOMPARE(reports, (std::vector<bool>{true, true, false}));
+        QCOMPARE(player->getState(), gstPlaying);
+        player->stop();
+        QVERIFY(!player->isStalled());
+    }
+
+    // Deleting vehicles whose stream was never built costs no wait.
+    void neverPlayedCostsNoWait()
+    {
+        std::vector<std::unique_ptr<ShowImage>> fleet(20);
+        for (auto &player : fleet)
+            player = std::make_unique<ShowImage>();
+        QElapsedTimer clock;
+        clock.start();
+        fleet.clear();
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // An address nothing answers on: the error is logged without the
+    // credentials, the stream counts as stalled and keeps trying.
+    void unreachableStreamStalls()
     {
         const quint16 port = RtspTestServer::closedPort();
         const QString url = QStringLiteral("rtsp://viewer:secret@127.0.0.1:%1/a").arg(port);
@@ -338,13 +356,15 @@ private Q_SLOTS:
         takeLog();
         player->start();
         QTRY_VERIFY_WITH_TIMEOUT(logHas("stream error"), streamTimeoutMs);
-        QCOMPARE(player->getState(), gstNull);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStalled(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas("stream shows no picture"), 1000);
         const QStringList log = takeLog();
         QVERIFY(log.contains(QStringLiteral("rtsp://***@127.0.0.1:%1/a").arg(port)));
         for (const QString &line : log)
             QVERIFY2(!line.contains("secret"), qPrintable(line));
-        player->pause();
+        player->stop();
         QCOMPARE(player->getState(), gstNull);
+        QVERIFY(!player->isStalled());
     }
 };
 

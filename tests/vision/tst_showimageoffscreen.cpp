@@ -50,7 +50,7 @@ private Q_SLOTS:
         QTest::newRow("no server") << false;
     }
 
-    // The stream runs (or fails) as it does on X11; the video is just not shown.
+    // The stream runs (or stalls) as it does on X11; the video is just not shown.
     void playsWithoutX11Window()
     {
         QFETCH(bool, served);
@@ -69,7 +69,8 @@ private Q_SLOTS:
             QCOMPARE(player.getVideoHeight(), 240);
             QCOMPARE(player.getState(), gstPlaying);
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(player.getState(), gstNull, streamTimeoutMs);
+            // Nothing answers: no picture comes, and the source keeps trying.
+            QTRY_VERIFY_WITH_TIMEOUT(player.isStalled(), streamTimeoutMs);
         }
         // Frames keep flowing for a while with the GUI thread busy drawing text.
         for (int i = 0; i < 50; ++i) {

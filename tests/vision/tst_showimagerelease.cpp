@@ -1,5 +1,5 @@
 // Every GStreamer object a player makes is gone once its stream is stopped,
-// rebuilt, failed or destroyed: counted with GStreamer's leaks tracer, against
+// rebuilt, reconnected or destroyed: counted with GStreamer's leaks tracer, against
 // a real RTSP server on 127.0.0.1 (runs under Xvfb).
 
 #include <gst/gst.h>
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::newRow("rebuilds, then stop") << "/a" << false << 3 << "stop";
         QTest::newRow("paused, then stop") << "/a" << false << 1 << "pause stop";
         QTest::newRow("destroyed while streaming") << "/b" << true << 2 << "destroy";
-        QTest::newRow("unreachable stream") << "" << false << 1 << "error";
+        QTest::newRow("unreachable stream, reconnected, then stop") << "" << false << 1 << "stall stop";
     }
 
     void released()
@@ -92,9 +92,11 @@ private Q_SLOTS:
 
         for (int i = 0; i < builds; ++i) {
             player->start();
-            if (end == "error") {
-                // The failed pipeline is dropped as soon as its error is taken from the bus.
-                QTRY_COMPARE_WITH_TIMEOUT(player->getState(), gstNull, streamTimeoutMs);
+            if (end.startsWith("stall")) {
+                // Stalled after 3 s, the source is reconnected at once and
+                // again 2 s later.
+                QTRY_VERIFY_WITH_TIMEOUT(player->isStalled(), streamTimeoutMs);
+                QTest::qWait(2500);
             } else {
                 QTRY_COMPARE_WITH_TIMEOUT(player->getState(), gstPlaying, streamTimeoutMs);
                 QTRY_VERIFY_WITH_TIMEOUT(player->getVideoWidth() != 640, streamTimeoutMs);
