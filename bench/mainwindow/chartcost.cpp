@@ -3,7 +3,7 @@
 // while the station runs its own timers, and the GUI thread's CPU time is read
 // over equal spans: before the chart was ever opened, with the chart shown,
 // after leaving it, and after leaving it while a recording of every vehicle
-// runs. Also prints how often the chart was redrawn.
+// runs. Also prints how often the chart reached the screen.
 //
 // Needs an X display (the web map) and the station's fixed ports:
 //   xvfb-run -a tests/netns-run.sh build/bench/mainwindow/bench_mainwindow_chartcost [seconds]
@@ -212,23 +212,32 @@ int main(int argc, char *argv[])
     window.setupCommunication(argc, argv);
     std::thread fleet([&] { sendFleet(running); });
 
-    auto *plot = window.findChild<QCustomPlot *>();
-    int replots = 0;
-    QObject::connect(plot, &QCustomPlot::afterReplot, [&] { ++replots; });
+    // What reaches the screen: the chart widget's paint events.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    window.findChild<QCustomPlot *>()->installEventFilter(&painted);
     auto measure = [&](const char *what) {
-        replots = 0;
+        painted.paints = 0;
         const double cpu = threadCpuSeconds();
         const auto wall = Clock::now();
         runFor(seconds * 1000);
         const double span = std::chrono::duration<double>(Clock::now() - wall).count();
         std::printf("%-44s GUI thread %5.1f %% of a core   chart redrawn %5.1f times/s\n", what,
-                    100 * (threadCpuSeconds() - cpu) / span, replots / span);
+                    100 * (threadCpuSeconds() - cpu) / span, painted.paints / span);
         std::fflush(stdout);
     };
 
     runFor(3000);  // the fleet reaches every vehicle, start-up settles
     std::printf("%d vehicles on the chart, %d states/s\n", int(window.fleetHub()->robots.size()),
                 int((kUavs + kUgvs) * kRateHz));
+    std::fflush(stdout);
     measure("chart never opened");
 
     // The chart as the recording buttons bring it up.
