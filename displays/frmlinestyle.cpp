@@ -112,13 +112,18 @@ void frmLineStyle::updateShow()
     if (!isVisible() || !pacer.due(now)) return;
     QElapsedTimer cost;
     cost.start();
+    redraw();
+    pacer.drawn(now, cost.nsecsElapsed() / 1e6);
+}
+
+void frmLineStyle::redraw()
+{
     bringChartUpToDate();
     if (fullRedraw)
         ui->customPlot->replot(QCustomPlot::rpRefreshHint);
     else
         vehicleLayer->replot();
     fullRedraw = false;
-    pacer.drawn(now, cost.nsecsElapsed() / 1e6);
 }
 
 void frmLineStyle::bringChartUpToDate()

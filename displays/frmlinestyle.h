@@ -55,6 +55,10 @@ public:
     float arrivalDistance = 0.5f;  // metres
     float arrivalTime = 3.0f;      // seconds inside the radius before a target is retired
 
+    // Brings the chart up to date and draws it now, whether or not a redraw
+    // is due; the redraw timer calls it when one is.
+    void redraw();
+
     // For tests and the benchmark: the chart widget and recording state.
     QWidget *chartWidget() const;
     const TrackRecorder &recorder() const { return trackRecorder; }

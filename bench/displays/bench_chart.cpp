@@ -1,5 +1,6 @@
-// The planar chart redraws every 10 ms while shown and is fed every 10 ms per
-// vehicle: time one replot, and one feed pass over all vehicles, with N
+// The planar chart is fed every 10 ms per vehicle and redrawn while shown when
+// something changed: time one feed pass over all vehicles, one redraw after a
+// pass (the vehicles' layer), and one full replot (axes and legend too), with N
 // vehicles whose tracks are full. Run with QT_QPA_PLATFORM=offscreen.
 #include "frmlinestyle.h"
 
@@ -56,21 +57,33 @@ std::unique_ptr<frmLineStyle> chartWith(int n, const QVector<int> &ids, const QS
     return page;
 }
 
-void BM_Replot(benchmark::State &state)
+void BM_Redraw(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QString icon = iconPath();
     const QVector<int> ids = fleetIds(n);
     auto page = chartWith(n, ids, icon);
     auto *plot = static_cast<QCustomPlot *>(page->chartWidget());
+    page->redraw();
     int tick = 60;
     for (auto _ : state) {
         state.PauseTiming();
         feedPass(*page, ids, tick++, icon);
         state.ResumeTiming();
-        plot->replot(QCustomPlot::rpImmediateRefresh);
+        page->redraw();
     }
     state.counters["items"] = plot->itemCount();
+}
+
+void BM_FullReplot(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString icon = iconPath();
+    const QVector<int> ids = fleetIds(n);
+    auto page = chartWith(n, ids, icon);
+    auto *plot = static_cast<QCustomPlot *>(page->chartWidget());
+    page->redraw();
+    for (auto _ : state) plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void BM_FeedPass(benchmark::State &state)
@@ -85,7 +98,8 @@ void BM_FeedPass(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_Replot)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullReplot)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedPass)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
