@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QFile>
@@ -231,6 +232,34 @@ private slots:
             QVERIFY(list->itemAt(list->count() - 1)->spacerItem());
         }
         QCOMPARE(readAll(path), written);
+    }
+
+    // The file's vehicles are registered with the receiver already listening:
+    // a fleet in the file never keeps the station deaf while it is applied.
+    void receiverListensWhileTheFileIsApplied()
+    {
+        writeFile(path, "[AllRobot]\nRobotCount=2\nRobot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n"
+                        "Robot1Id=-1\nRobot1Ip=127.0.0.22\nRobot1Name=UGV1\n");
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        QList<bool> listening;
+        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
+            // The receive thread binds on its own; the GUI thread is busy here.
+            QElapsedTimer waited;
+            waited.start();
+            bool bound = false;
+            while (!bound && waited.elapsed() < 3000) {
+                QFile udp(QStringLiteral("/proc/net/udp"));
+                bound = udp.open(QIODevice::ReadOnly) && udp.readAll().contains(":D903 ");
+            }
+            listening << bound;
+        });
+        static char name[] = "tst_configfile";
+        static char *argv[] = {name, nullptr};
+        window->setupCommunication(1, argv);
+        QCOMPARE(listening, QList<bool>({true, true}));
+        QCOMPARE(window->fleetHub()->robots.size(), 2);
+        QVERIFY(recorder.boxes.isEmpty());
     }
 
     void changesAreSavedAtOnce()
