@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -56,6 +57,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Waits, without running the event loop, for the station's receive thread to
+// bind its port (UDP 55555).
+bool receiverBinds()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        QFile udp(QStringLiteral("/proc/net/udp"));
+        if (udp.open(QIODevice::ReadOnly) && udp.readAll().contains(":D903 "))
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 QStringList swarmTicks(const frmMain &window)
@@ -243,23 +259,52 @@ private slots:
         auto window = std::make_unique<frmMain>();
         window->show();
         QList<bool> listening;
-        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
-            // The receive thread binds on its own; the GUI thread is busy here.
-            QElapsedTimer waited;
-            waited.start();
-            bool bound = false;
-            while (!bound && waited.elapsed() < 3000) {
-                QFile udp(QStringLiteral("/proc/net/udp"));
-                bound = udp.open(QIODevice::ReadOnly) && udp.readAll().contains(":D903 ");
-            }
-            listening << bound;
-        });
+        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this,
+                [&] { listening << receiverBinds(); });
         static char name[] = "tst_configfile";
         static char *argv[] = {name, nullptr};
         window->setupCommunication(1, argv);
         QCOMPARE(listening, QList<bool>({true, true}));
         QCOMPARE(window->fleetHub()->robots.size(), 2);
         QVERIFY(recorder.boxes.isEmpty());
+    }
+
+    // Receiving begins before the file's vehicles are registered: from the
+    // first datagram on, a vehicle of the file is accepted only from its own
+    // address, never from one that got in before its registration.
+    void fileVehiclesAreCheckedFromTheFirstDatagram()
+    {
+        writeFile(path, "[AllRobot]\nRobotCount=2\nRobot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n"
+                        "Robot1Id=-1\nRobot1Ip=127.0.0.22\nRobot1Name=UGV1\n");
+        VehiclePeer peer;
+        UGVState spoofed{};
+        spoofed.ugv_id = 1;
+        spoofed.position = {66, 66, 0};
+        auto window = std::make_unique<frmMain>();
+        bool sent = false;
+        bool clicked = false;
+        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            sent = receiverBinds();
+            // UGV1 is not registered yet; the receive thread takes the frame now.
+            peer.sendUnicastBytes(VehiclePeer::frame(spoofed, -1), QHostAddress::LocalHost);
+            QThread::msleep(100);
+        });
+        static char name[] = "tst_configfile";
+        static char *argv[] = {name, nullptr};
+        window->setupCommunication(1, argv);
+        QVERIFY(sent);
+        Robot *ugv = window->fleetHub()->robots.value(-1);
+        QVERIFY(ugv);
+        QTest::qWait(300);
+        QCOMPARE(ugv->getUGVState().position[0], 0.0f);
+
+        UGVState genuine = spoofed;
+        genuine.position = {5, 5, 0};
+        QTRY_VERIFY((peer.sendUnicastBytes(VehiclePeer::frame(genuine, -1), QHostAddress(QStringLiteral("127.0.0.22"))),
+                     ugv->getUGVState().position[0] == 5.0f));
     }
 
     void changesAreSavedAtOnce()
