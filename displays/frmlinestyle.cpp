@@ -11,6 +11,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <qcustomplot.h>
 
 using ChartGeometry::chartPoint;
@@ -19,9 +21,10 @@ static const QCPLineEnding kArrow(QCPLineEnding::esSpikeArrow, 8, 10);
 static const QCPLineEnding kNoHead(QCPLineEnding::esNone, 8, 10);
 
 // The redraw timer's period, the most of the GUI thread that drawing the
-// chart may take, and the longest a change waits to be drawn.
+// chart may take (as timed; painting the window and handing it to the display
+// cost about as much again), and the longest a change waits to be drawn.
 constexpr int kRedrawMs = 10;
-constexpr double kDrawShare = 0.08;
+constexpr double kDrawShare = 0.05;
 constexpr int kLongestRedrawGapMs = 100;
 
 frmLineStyle::frmLineStyle(QWidget *parent)
@@ -76,6 +79,9 @@ void frmLineStyle::initForm()
     vehicleLayer = plot->layer(QStringLiteral("vehicles"));
     vehicleLayer->setMode(QCPLayer::lmBuffered);
     plot->setCurrentLayer(vehicleLayer);
+    // Every buffer is painted onto the window at each redraw; the overlay
+    // (the library's selection rectangle, unused here) needs none of its own.
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     updateShowTimer = new QTimer;
     connect(updateShowTimer, SIGNAL(timeout()), this, SLOT(updateShow()));
 }
@@ -84,14 +90,23 @@ void frmLineStyle::showEvent(QShowEvent *)
 {
     if (planeMapTimer) planeMapTimer->start(kRedrawMs);
     updateShowTimer->start(kRedrawMs);
+    // Tracks kept from before the page was hidden would join old positions
+    // to new ones: they start again from here.
+    if (tracksOutdated) {
+        for (Track &track : tracks) {
+            track.tail.clear();
+            track.pending = true;
+        }
+        tracksOutdated = false;
+    }
     // Brought up to date with what the feed kept while the page was hidden.
     everythingChanged();
 }
 
 void frmLineStyle::hideEvent(QHideEvent *)
 {
-    // Nothing is drawn while hidden; the feed goes on, so that recordings
-    // keep their samples and timing and targets their dwell counts.
+    // Nothing is drawn while hidden; the feed goes on while a recording or a
+    // target counts its ticks (needsFeed).
     updateShowTimer->stop();
 }
 
@@ -314,10 +329,24 @@ void frmLineStyle::updateRobotPoint(int id, double x, double y, double z, double
         m = Marker{true, point, yawDeg, icon, true};
         vehiclesChanged();
     }
-    addTrackPoint(id, point);
     // A new sample is drawn as a segment at the next redraw.
     if (trackRecorder.feed(id, x, y, z)) vehiclesChanged();
+    if (!isVisible()) {
+        // Hidden, only what counts ticks goes on: a pending target's dwell.
+        // The live tracks start afresh when the page is shown again.
+        if (arrivalTicks.at(i) != 0) updateTarget(i, point);
+        tracksOutdated = true;
+        return;
+    }
+    addTrackPoint(id, point);
     if (updateTarget(i, point)) vehiclesChanged();
+}
+
+bool frmLineStyle::needsFeed() const
+{
+    if (isVisible()) return true;
+    const bool recording = trackRecorder.mode() != TrackRecorder::Mode::Idle && trackRecorder.timeLeftMs() >= 0;
+    return recording || std::any_of(arrivalTicks.cbegin(), arrivalTicks.cend(), [](int ticks) { return ticks != 0; });
 }
 
 void frmLineStyle::turnIcon(int index, const QString &icon, double yawDeg)

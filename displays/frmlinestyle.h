@@ -7,7 +7,8 @@
 // Feed ticks only keep the chart's state; drawing happens on the redraw timer,
 // only while the page is shown and something drawn has changed, and the
 // vehicles are drawn on a layer of their own so that the axes and the legend
-// are not redrawn with every move.
+// are not redrawn with every move. While hidden, ticks only count for
+// recordings and targets.
 
 #include "redrawpacer.h"
 #include "trackexport.h"
@@ -44,6 +45,10 @@ public:
     void updateRobotPoint(int id, double x, double y, double z, double yawDeg, const QString &icon);
     // x = y = 9999: the vehicle has no position target.
     void setTargetPoint(int id, double x, double y);
+    // Whether feed ticks have work to do: all of it while the page is shown;
+    // while hidden, only a running recording or a target awaiting arrival
+    // counts them.
+    bool needsFeed() const;
 
     void startRecordAll(int seconds, int hz);
     void startRecord(int id, int seconds, int hz);
@@ -135,5 +140,6 @@ private:
     QCPLayer *vehicleLayer = nullptr;
     RedrawPacer pacer;
     bool fullRedraw = true;  // more than the vehicles' layer has changed
+    bool tracksOutdated = false;  // fed while hidden: the tracks missed ticks
     QElapsedTimer clock;
 };

@@ -226,7 +226,7 @@ void frmMain::checkBatteries()
 
 void frmMain::updatePlaneMapRobots()
 {
-    if (!groundStation)
+    if (!groundStation || !planeMap->needsFeed())
         return;
     for (Robot *robot : qAsConst(groundStation->robots)) {
         double x = 0, y = 0, z = 0, yaw = 0;

@@ -13,35 +13,31 @@
 #include "groundstation.h"
 #include "stationconfig.h"
 #include "stationmain.h"
-#include "wirecodec.h"
+#include "vehiclepeer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <qcustomplot.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -75,96 +71,59 @@ QByteArray fleetConfig()
     return text;
 }
 
-// The fleet: every vehicle moves on a circle of its own and sends its state
-// by multicast from loopback, paced in 1 ms slices.
-void sendFleet(const std::atomic<bool> &running)
+// The fleet, on a thread of its own: one test vehicle that plays every
+// vehicle, each moving on a circle of its own and sending its state at 50 Hz
+// (paced every millisecond), and takes the station's commands.
+class Fleet : public QThread
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(55555);
-    ::inet_pton(AF_INET, "224.0.0.88", &to.sin_addr);
-    in_addr loopback{};
-    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
-    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
-    const int vehicles = kUavs + kUgvs;
-    const double rate = vehicles * kRateHz;
-    const auto start = Clock::now();
-    std::string frame;
-    UAVState uav;
-    uav.mode = "OFFBOARD";
-    uav.connected = uav.armed = uav.odom_valid = true;
-    uav.battery_percetage = 0.9f;
-    UGVState ugv;
-    for (long i = 0; running; ++i) {
-        const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(i * 1e9 / rate));
-        if (Clock::now() < due)
-            std::this_thread::sleep_until(due);
-        const int k = int(i % vehicles);
-        const double t = std::chrono::duration<double>(Clock::now() - start).count();
-        const double a = 0.3 * t + k;
-        const float x = float(10 * std::cos(a)) + k % 16 * 3.0f, y = float(10 * std::sin(a)) + k / 16 * 3.0f;
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const int32_t sec = int32_t(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-        const int32_t nsec = int32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() % 1000000000);
-        frame.clear();
-        if (k < kUavs) {
-            uav.uav_id = uint8_t(k + 1);
-            uav.stamp_sec = sec;
-            uav.stamp_nsec = nsec;
-            uav.position = {x, y, 5};
-            uav.attitude = {0, 0, float(a)};
-            wire::encodeFrame(uav, uav.uav_id, frame);
-        } else {
-            const int number = k - kUavs + 1;
-            ugv.ugv_id = uint8_t(number);
-            ugv.stamp_sec = sec;
-            ugv.stamp_nsec = nsec;
-            ugv.position = {x, y, 0};
-            ugv.attitude = {0, 0, float(a)};
-            wire::encodeFrame(ugv, uint8_t(256 - number), frame);
-        }
-        ::sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
-    }
-    ::close(fd);
-}
-
-// Takes the station's commands on the vehicles' command port and drops them,
-// so that connecting the fleet succeeds as with real vehicles.
-void sinkCommands(const std::atomic<bool> &running)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(8889);
-    ::inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 || ::listen(listener, 512) != 0) {
-        ::close(listener);
-        return;
-    }
-    std::vector<pollfd> fds{{listener, POLLIN, 0}};
-    char buffer[4096];
-    while (running) {
-        if (::poll(fds.data(), fds.size(), 50) <= 0)
-            continue;
-        for (size_t i = fds.size(); i-- > 0;) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            if (fds[i].fd == listener) {
-                const int client = ::accept(listener, nullptr, nullptr);
-                if (client >= 0)
-                    fds.push_back({client, POLLIN, 0});
-            } else if (::read(fds[i].fd, buffer, sizeof buffer) <= 0) {
-                ::close(fds[i].fd);
-                fds.erase(fds.begin() + long(i));
+protected:
+    void run() override
+    {
+        VehiclePeer peer;
+        peer.listen();
+        const int vehicles = kUavs + kUgvs;
+        const double rate = vehicles * kRateHz;
+        QElapsedTimer clock;
+        clock.start();
+        long sent = 0;
+        UAVState uav;
+        uav.mode = "OFFBOARD";
+        uav.connected = uav.armed = uav.odom_valid = true;
+        uav.battery_percetage = 0.9f;
+        UGVState ugv;
+        QTimer pace;
+        pace.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&pace, &QTimer::timeout, [&] {
+            const double t = clock.nsecsElapsed() / 1e9;
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            const int32_t sec = int32_t(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+            const int32_t nsec = int32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() % 1000000000);
+            for (; sent < long(t * rate); ++sent) {
+                const int k = int(sent % vehicles);
+                const double a = 0.3 * t + k;
+                const float x = float(10 * std::cos(a)) + k % 16 * 3.0f, y = float(10 * std::sin(a)) + k / 16 * 3.0f;
+                if (k < kUavs) {
+                    uav.uav_id = uint8_t(k + 1);
+                    uav.stamp_sec = sec;
+                    uav.stamp_nsec = nsec;
+                    uav.position = {x, y, 5};
+                    uav.attitude = {0, 0, float(a)};
+                    peer.sendMulticast(uav, uav.uav_id);
+                } else {
+                    const int number = k - kUavs + 1;
+                    ugv.ugv_id = uint8_t(number);
+                    ugv.stamp_sec = sec;
+                    ugv.stamp_nsec = nsec;
+                    ugv.position = {x, y, 0};
+                    ugv.attitude = {0, 0, float(a)};
+                    peer.sendMulticast(ugv, -number);
+                }
             }
-        }
+        });
+        pace.start(1);
+        exec();
     }
-    for (const pollfd &fd : fds)
-        ::close(fd.fd);
-}
+};
 
 void runFor(int ms)
 {
@@ -204,13 +163,12 @@ int main(int argc, char *argv[])
         return 1;
     config.close();
 
-    std::atomic<bool> running{true};
-    std::thread sink([&] { sinkCommands(running); });
+    Fleet fleet;
+    fleet.start();
     frmMain window;
     centerOnScreen(&window);
     window.show();
     window.setupCommunication(argc, argv);
-    std::thread fleet([&] { sendFleet(running); });
 
     // What reaches the screen: the chart widget's paint events.
     struct PaintCounter : QObject {
@@ -259,8 +217,10 @@ int main(int argc, char *argv[])
     runFor(1000);
     measure("chart hidden, recording every vehicle at 10 Hz");
 
-    running = false;
-    fleet.join();
-    sink.join();
-    return 0;
+    fleet.quit();
+    fleet.wait();
+    // Closing a station of 255 vehicles is not measured here and takes long:
+    // leave without it.
+    home.remove();
+    std::_Exit(0);
 }

@@ -2,9 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,19 +86,24 @@ uint32_t XWindowProbe::mainWindow(int64_t pid)
     return best;
 }
 
-uint32_t XWindowProbe::sendPing(uint32_t window)
+void XWindowProbe::sendProtocol(uint32_t window, uint32_t protocol, uint32_t stamp)
 {
-    const uint32_t stamp = nextStamp_++;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = protocols_;
-    message.data.data32[0] = ping_;
+    message.data.data32[0] = protocol;
     message.data.data32[1] = stamp;
     message.data.data32[2] = window;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(connection_);
+}
+
+uint32_t XWindowProbe::sendPing(uint32_t window)
+{
+    const uint32_t stamp = nextStamp_++;
+    sendProtocol(window, ping_, stamp);
     return stamp;
 }
 
@@ -118,30 +120,7 @@ bool XWindowProbe::answered(uint32_t stamp)
     return lastAnswer_ >= stamp;
 }
 
-double XWindowProbe::pingMs(uint32_t window, int timeoutMs)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto sent = Clock::now();
-    const uint32_t stamp = sendPing(window);
-    const auto deadline = sent + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        if (answered(stamp))
-            return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-        pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        ::poll(&fd, 1, 1);
-    }
-    return -1;
-}
-
 void XWindowProbe::requestClose(uint32_t window)
 {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = protocols_;
-    message.data.data32[0] = deleteWindow_;
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection_);
+    sendProtocol(window, deleteWindow_, XCB_CURRENT_TIME);
 }

@@ -25,13 +25,12 @@ public:
     // waiting, whether the answer to that stamp has come back.
     uint32_t sendPing(uint32_t window);
     bool answered(uint32_t stamp);
-    // Round trip of one ping in milliseconds; negative when no answer came
-    // within timeoutMs.
-    double pingMs(uint32_t window, int timeoutMs);
     void requestClose(uint32_t window);
 
 private:
     uint32_t atom(const char *name);
+    // A WM_PROTOCOLS message to the window, as a window manager sends it.
+    void sendProtocol(uint32_t window, uint32_t protocol, uint32_t stamp);
 
     xcb_connection_t *connection_ = nullptr;
     uint32_t root_ = 0;

@@ -146,6 +146,7 @@ void TestFrmLineStyle::fenceLegendStaysLast()
 void TestFrmLineStyle::targetAndArrival()
 {
     frmLineStyle page;
+    page.show();
     page.addRobot(1, "UAV1", icon, 10.0);
     QCPItemLine *line = target(page, 1);
     page.updateRobotPoint(1, 0, 0, 0, 0, icon);
@@ -178,6 +179,7 @@ void TestFrmLineStyle::targetAndArrival()
 void TestFrmLineStyle::trackTail()
 {
     frmLineStyle page;
+    page.show();
     page.addRobot(1, "UAV1", icon, 10.0);
     page.addRobot(2, "UAV2", icon, 10.0);
     QCustomPlot *plot = plotOf(page);
@@ -421,8 +423,11 @@ void TestFrmLineStyle::hiddenPageKeepsRecordingAndTargets()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.hide();
 
+    // Hidden with nothing to count: the feed has no work.
+    QVERIFY(!page.needsFeed());
     // A recording of 1 s at 10 Hz counts its 101 ticks while the page is hidden.
     page.startRecord(1, 1, 10);
+    QVERIFY(page.needsFeed());
     page.setTargetPoint(1, 0, 0);
     page.arrivalTime = 0.05f;  // five dwell ticks
     for (int t = 0; t <= 100; ++t) page.updateRobotPoint(1, t * 0.001, 0, 0, 0, icon);
@@ -430,10 +435,17 @@ void TestFrmLineStyle::hiddenPageKeepsRecordingAndTargets()
     QCOMPARE(page.recorder().timeLeftMs(), -10);
     QCOMPARE(page.arrivalTicks[0], 0);  // reached and retired while hidden
     QVERIFY(page.recordLines.value(1).isEmpty());  // nothing drawn yet
+    QVERIFY(!page.needsFeed());  // run out, target retired
+    page.setTargetPoint(1, 5, 5);
+    QVERIFY(page.needsFeed());
 
     page.show();
     QTRY_COMPARE(page.recordLines.value(1).size(), 9);
     QCOMPARE(page.recordLines.value(1).first()->start->coords(), QPointF(-0, 0.019));
+    // The live track starts afresh, not from where the vehicle was before.
+    page.updateRobotPoint(1, 7, 0, 0, 0, icon);
+    page.bringChartUpToDate();
+    QCOMPARE(page.tracks.value(1).curve->data()->size(), 1);
 }
 
 QTEST_MAIN(TestFrmLineStyle)
