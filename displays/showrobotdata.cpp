@@ -92,10 +92,15 @@ void ShowRobotData::pageShown(int key)
         else if (type == 2)
             buildUgvPage(key, page);
     }
+    fillFromLastRecords(key);
+}
+
+void ShowRobotData::fillFromLastRecords(int key)
+{
     for (const VehicleRecords &v : qAsConst(lastRecords)) {
         if (tabKeys.value(v.name, -1) == key) {
             fillPage(key, v);
-            break;
+            return;
         }
     }
 }
@@ -267,14 +272,7 @@ void ShowRobotData::updateRecords(const VehicleRecordMap &vehicles)
 {
     lastRecords = vehicles;
     QWidget *shown = currentWidget();
-    if (!shown || !shown->isVisible()) return;
-    const int key = tabPages.key(shown, -1);
-    for (const VehicleRecords &v : vehicles) {
-        if (tabKeys.value(v.name, -1) == key) {
-            fillPage(key, v);
-            return;
-        }
-    }
+    if (shown && shown->isVisible()) fillFromLastRecords(tabPages.key(shown, -1));
 }
 
 void ShowRobotData::fillPage(int key, const VehicleRecords &v)

@@ -60,6 +60,7 @@ private:
     void setRows(QTableWidget *table, const QStringList &rows);
     void fillValues(QTableWidget *table, const QStringList &rows, const QStringList &values);
     void pageShown(int key);
+    void fillFromLastRecords(int key);
     void fillPage(int key, const VehicleRecords &records);
     void sectionChanged(QToolBox *toolBox, int key, int index);
     void showSectionHelp(const QStringList *helpTexts, int section);
