@@ -11,6 +11,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <qcustomplot.h>
 
 using ChartGeometry::chartPoint;
@@ -18,8 +20,17 @@ using ChartGeometry::chartPoint;
 static const QCPLineEnding kArrow(QCPLineEnding::esSpikeArrow, 8, 10);
 static const QCPLineEnding kNoHead(QCPLineEnding::esNone, 8, 10);
 
-frmLineStyle::frmLineStyle(QWidget *parent) : QWidget(parent), ui(new frmLineStyleForm)
+// The redraw timer's period, the most of the GUI thread that drawing the
+// chart may take (as timed; painting the window and handing it to the display
+// cost about as much again), and the longest a change waits to be drawn.
+constexpr int kRedrawMs = 10;
+constexpr double kDrawShare = 0.05;
+constexpr int kLongestRedrawGapMs = 100;
+
+frmLineStyle::frmLineStyle(QWidget *parent)
+    : QWidget(parent), ui(new frmLineStyleForm), pacer(kRedrawMs, kDrawShare, kLongestRedrawGapMs)
 {
+    clock.start();
     ui->setupUi(this);
     initForm();
     ui->geo_fence_checkbox->setStyleSheet(QStringLiteral("color:black;font:12px"));
@@ -62,24 +73,99 @@ void frmLineStyle::initForm()
         0, 0, new QCPTextElement(plot, QStringLiteral("East"), QFont(QStringLiteral("sans"), 12, QFont::Bold)));
     plot->yAxis->setLabel(QStringLiteral("North"));
     plot->yAxis->setLabelFont(QFont(QStringLiteral("sans"), 12, QFont::Bold));
+    // Everything that moves is drawn on a layer of its own, above the grid and
+    // below the axes and legend, which are redrawn only when they change.
+    plot->addLayer(QStringLiteral("vehicles"), plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    vehicleLayer = plot->layer(QStringLiteral("vehicles"));
+    vehicleLayer->setMode(QCPLayer::lmBuffered);
+    plot->setCurrentLayer(vehicleLayer);
+    // Every buffer is painted onto the window at each redraw; the overlay
+    // (the library's selection rectangle, unused here) needs none of its own.
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     updateShowTimer = new QTimer;
     connect(updateShowTimer, SIGNAL(timeout()), this, SLOT(updateShow()));
 }
 
 void frmLineStyle::showEvent(QShowEvent *)
 {
-    if (planeMapTimer) planeMapTimer->start(10);
-    updateShowTimer->start(10);
+    if (planeMapTimer) planeMapTimer->start(kRedrawMs);
+    updateShowTimer->start(kRedrawMs);
+    // Tracks kept from before the page was hidden would join old positions
+    // to new ones: they start again from here.
+    if (tracksOutdated) {
+        for (Track &track : tracks) {
+            track.tail.clear();
+            track.pending = true;
+        }
+        tracksOutdated = false;
+    }
+    // Brought up to date with what the feed kept while the page was hidden.
+    everythingChanged();
 }
 
 void frmLineStyle::hideEvent(QHideEvent *)
 {
-    // The feed and redraw go on while hidden, so recordings keep running.
+    // Nothing is drawn while hidden; the feed goes on while a recording or a
+    // target counts its ticks (needsFeed).
+    updateShowTimer->stop();
+}
+
+void frmLineStyle::vehiclesChanged()
+{
+    pacer.changed();
+}
+
+void frmLineStyle::everythingChanged()
+{
+    fullRedraw = true;
+    pacer.changed();
 }
 
 void frmLineStyle::updateShow()
 {
-    ui->customPlot->replot(QCustomPlot::rpRefreshHint);
+    const qint64 now = clock.elapsed();
+    if (!isVisible() || !pacer.due(now)) return;
+    QElapsedTimer cost;
+    cost.start();
+    redraw();
+    pacer.drawn(now, cost.nsecsElapsed() / 1e6);
+}
+
+void frmLineStyle::redraw()
+{
+    bringChartUpToDate();
+    if (fullRedraw)
+        ui->customPlot->replot(QCustomPlot::rpRefreshHint);
+    else
+        vehicleLayer->replot();
+    fullRedraw = false;
+}
+
+void frmLineStyle::bringChartUpToDate()
+{
+    QCustomPlot *plot = ui->customPlot;
+    for (int i = 0; i < markers.size(); ++i) {
+        Marker &m = markers[i];
+        if (!m.pending) continue;
+        m.pending = false;
+        QCPGraph *graph = plot->graph(i);
+        graph->data()->clear();
+        graph->addData(m.point.x(), m.point.y());
+        if (i < ChartGeometry::kTurnedIcons) turnIcon(i, m.icon, m.yawDeg);
+    }
+    for (Track &track : tracks) {
+        if (!track.pending) continue;
+        track.pending = false;
+        // Points are ordered by a running number, oldest first.
+        QVector<QCPCurveData> points;
+        points.reserve(track.tail.size());
+        for (int k = 0; k < track.tail.size(); ++k) {
+            const QPointF p = track.tail.at(k);
+            points.append(QCPCurveData(k, p.x(), p.y()));
+        }
+        track.curve->data()->set(points, true);
+    }
+    for (auto it = recordLines.cbegin(); it != recordLines.cend(); ++it) drawRecordSegments(it.key());
 }
 
 QColor frmLineStyle::randomColor()
@@ -129,18 +215,21 @@ void frmLineStyle::addRobot(int id, const QString &name, const QString &icon, do
     const QPixmap pixmap(icon);
     if (!pixmap.isNull()) {
         graph->setScatterStyle(QCPScatterStyle(pixmap));
+        // The legend keeps the icon upright, whatever the heading.
+        graph->setLegendScatterStyle(QCPScatterStyle(pixmap));
         color = QColor(ChartGeometry::routeColor(id));
     } else {
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, color, size));
     }
     robotIds.append(id);
+    markers.append(Marker());
     // A vehicle that comes back starts a new track.
     removeTrack(id);
-    auto *track = new QCPCurve(ui->customPlot->xAxis, ui->customPlot->yAxis);
-    track->setPen(QPen(Qt::red, 2, Qt::SolidLine));
-    track->removeFromLegend();
-    track->setVisible(ui->trajectory_checkbox->isChecked());
-    trackCurves.insert(id, track);
+    Track track{TrackTail(trackLength), new QCPCurve(ui->customPlot->xAxis, ui->customPlot->yAxis), false};
+    track.curve->setPen(QPen(Qt::red, 2, Qt::SolidLine));
+    track.curve->removeFromLegend();
+    track.curve->setVisible(ui->trajectory_checkbox->isChecked());
+    tracks.insert(id, track);
 
     auto *target = new QCPItemLine(ui->customPlot);
     target->start->setCoords(0, 0);
@@ -152,6 +241,7 @@ void frmLineStyle::addRobot(int id, const QString &name, const QString &icon, do
     sortGraphs();
 
     if (fenceLegend) addFenceLegend();
+    everythingChanged();
 }
 
 void frmLineStyle::sortGraphs()
@@ -163,23 +253,27 @@ void frmLineStyle::sortGraphs()
         if (robotIds.at(i) == sorted.at(i)) continue;
         const int u = robotIds.indexOf(sorted.at(i));
         if (u < 0) continue;
-        QCPGraph *a = plot->graph(i);
-        QCPGraph *b = plot->graph(u);
+        auto *a = static_cast<SmoothGraph *>(plot->graph(i));
+        auto *b = static_cast<SmoothGraph *>(plot->graph(u));
         const QString name = a->name();
         const QCPGraph::LineStyle line = a->lineStyle();
         const QCPScatterStyle scatter = a->scatterStyle();
+        const QCPScatterStyle legend = a->legendScatterStyle();
         const QSharedPointer<QCPGraphDataContainer> data = a->data();
         a->setName(b->name());
         a->setLineStyle(b->lineStyle());
         a->setScatterStyle(b->scatterStyle());
+        a->setLegendScatterStyle(b->legendScatterStyle());
         a->setData(b->data());
         b->setName(name);
         b->setLineStyle(line);
         b->setScatterStyle(scatter);
+        b->setLegendScatterStyle(legend);
         b->setData(data);
         robotIds.swapItemsAt(i, u);
         targetLines.swapItemsAt(i, u);
         arrivalTicks.swapItemsAt(i, u);
+        markers.swapItemsAt(i, u);
     }
 }
 
@@ -193,6 +287,7 @@ void frmLineStyle::removeRobot(int id)
     robotIds.removeAt(i);
     targetLines.removeAt(i);
     arrivalTicks.removeAt(i);
+    markers.removeAt(i);
     shownHeading.remove(id);
     if (geoFenceGraphIndex >= 0) --geoFenceGraphIndex;
 
@@ -205,6 +300,7 @@ void frmLineStyle::removeRobot(int id)
     // Its live track goes with it; recorded segments stay until the recording stops.
     removeTrack(id);
     trackRecorder.vehicleRemoved(id, robotIds);
+    everythingChanged();
 }
 
 QCPItemLine *frmLineStyle::newLine(QPointF start, QPointF end, const QPen &pen, bool visible)
@@ -228,16 +324,29 @@ void frmLineStyle::updateRobotPoint(int id, double x, double y, double z, double
     const int i = robotIds.indexOf(id);
     if (i < 0) return;
     const QPointF point = chartPoint(x, y);
-    QCPGraph *graph = ui->customPlot->graph(i);
-    graph->data()->clear();
-    graph->addData(point.x(), point.y());
-    if (i < ChartGeometry::kTurnedIcons) turnIcon(i, icon, yawDeg);
-    addTrackPoint(id, point);
-    if (trackRecorder.feed(id, x, y, z)) {
-        const bool one = trackRecorder.mode() == TrackRecorder::Mode::OneVehicle;
-        addRecordSegment(id, QColor(one ? ChartGeometry::routeColors().first() : ChartGeometry::routeColor(id)));
+    Marker &m = markers[i];
+    if (!m.placed || m.point != point || m.yawDeg != yawDeg || m.icon != icon) {
+        m = Marker{true, point, yawDeg, icon, true};
+        vehiclesChanged();
     }
-    updateTarget(i, point);
+    // A new sample is drawn as a segment at the next redraw.
+    if (trackRecorder.feed(id, x, y, z)) vehiclesChanged();
+    if (!isVisible()) {
+        // Hidden, only what counts ticks goes on: a pending target's dwell.
+        // The live tracks start afresh when the page is shown again.
+        if (arrivalTicks.at(i) != 0) updateTarget(i, point);
+        tracksOutdated = true;
+        return;
+    }
+    addTrackPoint(id, point);
+    if (updateTarget(i, point)) vehiclesChanged();
+}
+
+bool frmLineStyle::needsFeed() const
+{
+    if (isVisible()) return true;
+    const bool recording = trackRecorder.mode() != TrackRecorder::Mode::Idle && trackRecorder.timeLeftMs() >= 0;
+    return recording || std::any_of(arrivalTicks.cbegin(), arrivalTicks.cend(), [](int ticks) { return ticks != 0; });
 }
 
 void frmLineStyle::turnIcon(int index, const QString &icon, double yawDeg)
@@ -256,38 +365,39 @@ void frmLineStyle::turnIcon(int index, const QString &icon, double yawDeg)
 
 void frmLineStyle::addTrackPoint(int id, QPointF point)
 {
-    QCPCurve *track = trackCurves.value(id);
-    if (!track) return;
-    // Points are ordered by a running number, so the oldest one is dropped first.
-    QSharedPointer<QCPCurveDataContainer> points = track->data();
-    const double t = points->isEmpty() ? 0 : (points->constEnd() - 1)->t + 1;
-    points->add(QCPCurveData(t, point.x(), point.y()));
-    if (points->size() > trackLength) points->removeBefore(t - trackLength + 1);
+    const auto track = tracks.find(id);
+    if (track == tracks.end() || !track->tail.push(point)) return;
+    track->pending = true;
+    vehiclesChanged();
 }
 
 void frmLineStyle::removeTrack(int id)
 {
-    if (QCPCurve *track = trackCurves.take(id)) ui->customPlot->removePlottable(track);
+    const auto track = tracks.find(id);
+    if (track == tracks.end()) return;
+    ui->customPlot->removePlottable(track->curve);
+    tracks.erase(track);
 }
 
-void frmLineStyle::updateTarget(int index, QPointF vehicle)
+bool frmLineStyle::updateTarget(int index, QPointF vehicle)
 {
     QCPItemLine *line = targetLines.at(index);
+    const QPointF start = line->start->coords();
+    const QPointF end = line->end->coords();
+    const QCPLineEnding::EndingStyle head = line->head().style();
     line->start->setCoords(vehicle);
     int &ticks = arrivalTicks[index];
     if (ticks == 0) {
         line->end->setCoords(vehicle);
-        return;
+        return start != vehicle || end != vehicle;
     }
-    const QPointF end = line->end->coords();
     const double d = std::hypot(vehicle.x() - end.x(), vehicle.y() - end.y());
-    const ChartGeometry::TargetHead head = line->head().style() == QCPLineEnding::esSpikeArrow
-                                               ? ChartGeometry::TargetHead::Arrow
-                                               : ChartGeometry::TargetHead::None;
-    const ChartGeometry::TargetState next =
-        ChartGeometry::arrivalStep({ticks, head}, d, arrivalDistance, arrivalTime);
+    const ChartGeometry::TargetHead shown = head == QCPLineEnding::esSpikeArrow ? ChartGeometry::TargetHead::Arrow
+                                                                                 : ChartGeometry::TargetHead::None;
+    const ChartGeometry::TargetState next = ChartGeometry::arrivalStep({ticks, shown}, d, arrivalDistance, arrivalTime);
     ticks = next.ticks;
     line->setHead(next.head == ChartGeometry::TargetHead::Arrow ? kArrow : kNoHead);
+    return start != vehicle || next.head != shown;
 }
 
 void frmLineStyle::setTargetPoint(int id, double x, double y)
@@ -306,6 +416,7 @@ void frmLineStyle::setTargetPoint(int id, double x, double y)
     arrivalTicks[i] = 1;
     line->end->setCoords(target);
     line->setHead(kArrow);
+    vehiclesChanged();
 }
 
 void frmLineStyle::setGeoFence(int id, QPointF top_left, QPointF bottom_right)
@@ -327,6 +438,7 @@ void frmLineStyle::setGeoFence(int id, QPointF top_left, QPointF bottom_right)
         side->end->setCoords(lines[k].p2());
         side->setVisible(visible);
     }
+    everythingChanged();
 }
 
 void frmLineStyle::setGeoFenceEnabled()
@@ -334,16 +446,19 @@ void frmLineStyle::setGeoFenceEnabled()
     const bool visible = ui->geo_fence_checkbox->isChecked();
     for (const auto &fence : qAsConst(geoFenceLines))
         for (QCPItemLine *side : fence) side->setVisible(visible);
+    vehiclesChanged();
 }
 
 void frmLineStyle::setTrajectoryEnabled()
 {
     const bool visible = ui->trajectory_checkbox->isChecked();
-    for (QCPCurve *track : qAsConst(trackCurves)) track->setVisible(visible);
+    for (const Track &track : qAsConst(tracks)) track.curve->setVisible(visible);
+    vehiclesChanged();
 }
 
 void frmLineStyle::slotSwarmCommandFormationPoint(QVector<QPointF> points)
 {
+    vehiclesChanged();
     if (points.isEmpty()) {
         for (QCPItemLine *line : qAsConst(formationLines)) ui->customPlot->removeItem(line);
         formationLines.clear();
@@ -353,13 +468,10 @@ void frmLineStyle::slotSwarmCommandFormationPoint(QVector<QPointF> points)
         // Point i belongs to the UAV numbered i + 1; one that is not plotted,
         // or has no position yet, has nothing to draw from.
         const int j = robotIds.indexOf(i + 1);
-        if (j < 0) continue;
-        QCPGraph *graph = ui->customPlot->graph(j);
-        if (graph->data()->isEmpty()) continue;
+        if (j < 0 || !markers.at(j).placed) continue;
         QPen pen = targetLines.at(j)->pen();
         pen.setStyle(Qt::DashLine);
-        const QCPGraphData &at = *graph->data()->constBegin();
-        QCPItemLine *line = newLine(QPointF(at.key, at.value), chartPoint(points[i].x(), points[i].y()), pen, true);
+        QCPItemLine *line = newLine(markers.at(j).point, chartPoint(points[i].x(), points[i].y()), pen, true);
         line->setHead(kArrow);
         formationLines.append(line);
     }
@@ -391,17 +503,21 @@ void frmLineStyle::stopRecord()
     for (auto &lines : recordLines) removeLines(lines);
     recordLines.clear();
     trackRecorder.stop();
+    vehiclesChanged();
 }
 
-void frmLineStyle::addRecordSegment(int id, const QColor &color)
+void frmLineStyle::drawRecordSegments(int id)
 {
-    const TrackSamples s = trackRecorder.samples(id);
-    const int n = s.size();
     const auto lines = recordLines.find(id);
-    if (n < 2 || lines == recordLines.end()) return;
-    lines->append(newLine(chartPoint(s.x.at(n - 1), s.y.at(n - 1)),
-                          chartPoint(s.x.at(n - 2), s.y.at(n - 2)), QPen(color, 2, Qt::SolidLine),
-                          ui->trajectory_checkbox->isChecked()));
+    if (lines == recordLines.end()) return;
+    const TrackSamples s = trackRecorder.samples(id);
+    if (lines->size() >= s.size() - 1) return;
+    const bool one = trackRecorder.mode() == TrackRecorder::Mode::OneVehicle;
+    const QPen pen(QColor(one ? ChartGeometry::routeColors().first() : ChartGeometry::routeColor(id)), 2, Qt::SolidLine);
+    const bool visible = ui->trajectory_checkbox->isChecked();
+    // Each segment joins a sample to the one before it.
+    for (int k = lines->size(); k < s.size() - 1; ++k)
+        lines->append(newLine(chartPoint(s.x.at(k + 1), s.y.at(k + 1)), chartPoint(s.x.at(k), s.y.at(k)), pen, visible));
 }
 
 void frmLineStyle::saveWorkbook(const QString &path, const QVector<TrackExport::Cell> &cells)

@@ -4,6 +4,7 @@
 #include "recordtexts.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +30,8 @@ ShowRobotData::ShowRobotData(QWidget *parent)
       ugvStateRows(RecordTexts::ugvStateRows()),
       gimbalStateRows(RecordTexts::gimbalStateRows()),
       visionDiffRows(RecordTexts::visionDiffRows()),
-      uavCommandRows(RecordTexts::uavCommandRows())
+      uavCommandRows(RecordTexts::uavCommandRows()),
+      separatorStyle(kDarkSeparator)
 {
     const QString gimbal = helpText("corvanthel_msgs/GimbalState", "/uav*/gimbal/state",
                                     "gimbal_control模块");
@@ -52,13 +54,55 @@ void ShowRobotData::addRobot(int id, int type, const QString &name)
     const int key = nextKey++;
     auto *page = new QWidget(this);
     page->setWindowTitle(name);
-    addTab(page, name);
-    if (type == 1)
-        buildUavPage(key, page);
-    else if (type == 2)
-        buildUgvPage(key, page);
     tabPages.insert(key, page);
     tabKeys.insert(name, key);
+    pageTypes.insert(key, type);
+    page->installEventFilter(this);
+    addTab(page, name);
+}
+
+bool ShowRobotData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        for (auto it = tabPages.cbegin(); it != tabPages.cend(); ++it) {
+            if (it.value() == watched) {
+                pageShown(it.key());
+                break;
+            }
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+bool ShowRobotData::isPageBuilt(const QString &name) const
+{
+    const auto key = tabKeys.constFind(name);
+    return key != tabKeys.cend() && !pageTypes.contains(key.value());
+}
+
+void ShowRobotData::pageShown(int key)
+{
+    QWidget *page = tabPages.value(key);
+    const auto unbuilt = pageTypes.find(key);
+    if (unbuilt != pageTypes.end()) {
+        const int type = unbuilt.value();
+        pageTypes.erase(unbuilt);
+        if (type == 1)
+            buildUavPage(key, page);
+        else if (type == 2)
+            buildUgvPage(key, page);
+    }
+    fillFromLastRecords(key);
+}
+
+void ShowRobotData::fillFromLastRecords(int key)
+{
+    for (const VehicleRecords &v : qAsConst(lastRecords)) {
+        if (tabKeys.value(v.name, -1) == key) {
+            fillPage(key, v);
+            return;
+        }
+    }
 }
 
 void ShowRobotData::buildUavPage(int key, QWidget *page)
@@ -97,9 +141,7 @@ void ShowRobotData::buildPage(int key, QWidget *page, const QVector<Section> &se
         if (i > 0) toolBox->layout()->addWidget(new QLabel(toolBox));
         auto *sectionPage = new QWidget(toolBox);
         sectionPage->setProperty("widget", QVariant(QString::fromLatin1(s.property)));
-        const QString icon = i == 0 ? QStringLiteral(":/qss/icons/三角形下.png")
-                                    : QStringLiteral(":/qss/icons/三角形.png");
-        toolBox->insertItem(-1, sectionPage, QIcon(icon), tr(s.title));
+        toolBox->insertItem(-1, sectionPage, QIcon(arrowIcon(i == 0)), tr(s.title));
         auto *sectionLayout = new QVBoxLayout(sectionPage);
         QTableWidget *table = createTable(sectionPage);
         sectionLayout->addWidget(table);
@@ -114,8 +156,9 @@ void ShowRobotData::buildPage(int key, QWidget *page, const QVector<Section> &se
     connect(toolBox, &QToolBox::currentChanged, this,
             [this, toolBox, key](int index) { sectionChanged(toolBox, key, index); });
 
+    // Pages are built when first shown: they take the theme in force then.
     for (QLabel *separator : toolBox->findChildren<QLabel *>()) {
-        separator->setStyleSheet(kDarkSeparator);
+        separator->setStyleSheet(separatorStyle);
         separator->setMaximumHeight(6);
     }
 
@@ -196,7 +239,10 @@ void ShowRobotData::removeRobot(const QString &name)
     for (auto it = tabPages.cbegin(); it != tabPages.cend(); ++it) {
         if (it.value()->windowTitle() != name) continue;
         const int key = it.key();
-        removeTab(indexOf(it.value()));
+        QWidget *page = it.value();
+        removeTab(indexOf(page));
+        page->deleteLater();
+        pageTypes.remove(key);
         toolBoxes.remove(key);
         expandedSections.remove(key);
         tabPages.remove(key);
@@ -209,6 +255,7 @@ void ShowRobotData::removeRobot(const QString &name)
 void ShowRobotData::switchStyle(const QString &style)
 {
     darkStyle = style == kDarkSeparator;
+    separatorStyle = style;
     for (QToolBox *toolBox : qAsConst(toolBoxes)) {
         for (QLabel *separator : toolBox->findChildren<QLabel *>()) separator->setStyleSheet(style);
         for (int i = 0; i < toolBox->count(); ++i)
@@ -223,23 +270,26 @@ void ShowRobotData::updateData(QMap<int, Robot *> robots)
 
 void ShowRobotData::updateRecords(const VehicleRecordMap &vehicles)
 {
-    for (const VehicleRecords &v : vehicles) {
-        const auto keyIt = tabKeys.constFind(v.name);
-        if (keyIt == tabKeys.cend()) continue;
-        QToolBox *toolBox = toolBoxes.value(keyIt.value());
-        if (!toolBox) continue;
-        const QList<QTableWidget *> tables = toolBox->findChildren<QTableWidget *>();
-        if (v.type == 1 && tables.size() >= 5) {
-            fillUavState(tables.at(0), v.uavState);
-            fillUavControlState(tables.at(1), v.uavControlState);
-            fillUavCommand(tables.at(2), v.uavCommand);
-            fillGimbalState(tables.at(3), v.gimbalState);
-            fillVisionDiff(tables.at(4), v.visionDiff);
-        } else if (v.type == 2 && tables.size() >= 3) {
-            fillUgvState(tables.at(0), v.ugvState);
-            fillGimbalState(tables.at(1), v.gimbalState);
-            fillVisionDiff(tables.at(2), v.visionDiff);
-        }
+    lastRecords = vehicles;
+    QWidget *shown = currentWidget();
+    if (shown && shown->isVisible()) fillFromLastRecords(tabPages.key(shown, -1));
+}
+
+void ShowRobotData::fillPage(int key, const VehicleRecords &v)
+{
+    QToolBox *toolBox = toolBoxes.value(key);
+    if (!toolBox) return;
+    const QList<QTableWidget *> tables = toolBox->findChildren<QTableWidget *>();
+    if (v.type == 1 && tables.size() >= 5) {
+        fillUavState(tables.at(0), v.uavState);
+        fillUavControlState(tables.at(1), v.uavControlState);
+        fillUavCommand(tables.at(2), v.uavCommand);
+        fillGimbalState(tables.at(3), v.gimbalState);
+        fillVisionDiff(tables.at(4), v.visionDiff);
+    } else if (v.type == 2 && tables.size() >= 3) {
+        fillUgvState(tables.at(0), v.ugvState);
+        fillGimbalState(tables.at(1), v.gimbalState);
+        fillVisionDiff(tables.at(2), v.visionDiff);
     }
 }
 

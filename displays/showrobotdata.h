@@ -1,6 +1,9 @@
 #pragma once
 // The data page: one tab per registered vehicle, each a tool box of two-column
 // tables (field name, value), refreshed once a second from the kept records.
+// A tab's tables are built the first time the tab is shown and filled only
+// while shown, so a large fleet costs neither start-up time nor memory for
+// pages nobody looks at.
 
 #include "records.h"
 #include "vehiclerecords.h"
@@ -23,10 +26,13 @@ public:
     void addRobot(int id, int type, const QString &name);
     void removeRobot(const QString &name);
     void switchStyle(const QString &style);
-    // Refreshes every tab from the vehicles' kept records (the hub's map).
+    // Takes the vehicles' kept records (the hub's map) and shows them on the
+    // tab on screen; the others show them when they are next shown.
     void updateData(QMap<int, Robot *> robots);
     // Vehicles in ascending key order; one whose tab is incomplete is skipped.
     void updateRecords(const VehicleRecordMap &vehicles);
+    // Whether the tab of that name has had its tables built.
+    bool isPageBuilt(const QString &name) const;
 
     void fillUavState(QTableWidget *table, UAVState state);
     void fillUavControlState(QTableWidget *table, UAVControlState state);
@@ -34,6 +40,9 @@ public:
     void fillGimbalState(QTableWidget *table, GimbalState state);
     void fillVisionDiff(QTableWidget *table, VisionDiff diff);
     void fillUgvState(QTableWidget *table, UGVState state);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Section {
@@ -50,6 +59,9 @@ private:
     void setVisionDiffRows(QTableWidget *table);
     void setRows(QTableWidget *table, const QStringList &rows);
     void fillValues(QTableWidget *table, const QStringList &rows, const QStringList &values);
+    void pageShown(int key);
+    void fillFromLastRecords(int key);
+    void fillPage(int key, const VehicleRecords &records);
     void sectionChanged(QToolBox *toolBox, int key, int index);
     void showSectionHelp(const QStringList *helpTexts, int section);
     QTableWidget *createTable(QWidget *parent);
@@ -59,6 +71,8 @@ private:
     QMap<int, QToolBox *> toolBoxes;
     QMap<int, int> expandedSections;
     QMap<QString, int> tabKeys;
+    QMap<int, int> pageTypes;  // tab key -> vehicle type, until the page is built
+    VehicleRecordMap lastRecords;
     QStringList uavStateRows;
     QStringList uavControlStateRows;
     QStringList ugvStateRows;
@@ -68,6 +82,7 @@ private:
     QStringList uavHelpTexts;
     QStringList ugvHelpTexts;
     bool darkStyle = true;
+    QString separatorStyle;  // what switchStyle last gave the separators
     // Keys are handed out once: a removed tab's key never comes back, so every
     // key names exactly one tab.
     int nextKey = 0;

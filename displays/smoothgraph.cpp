@@ -49,3 +49,15 @@ void SmoothGraph::drawFill(QCPPainter *painter, QVector<QPointF> *lines) const
         painter->fillPath(path, painter->brush());
     }
 }
+
+void SmoothGraph::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const
+{
+    if (legendScatter.isNone()) {
+        QCPGraph::drawLegendIcon(painter, rect);
+        return;
+    }
+    // As the library draws a graph's marker into the legend, with the fixed one.
+    applyScattersAntialiasingHint(painter);
+    legendScatter.applyTo(painter, mPen);
+    legendScatter.drawShape(painter, QRectF(rect).center());
+}

@@ -15,8 +15,12 @@ public:
 
     int smoothMode() const { return mode; }
     void setSmoothMode(int smoothMode) { mode = smoothMode; }
+    // The marker the legend shows; none (the default) shows the graph's own.
+    QCPScatterStyle legendScatterStyle() const { return legendScatter; }
+    void setLegendScatterStyle(const QCPScatterStyle &style) { legendScatter = style; }
 
 protected:
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override;
     void drawFill(QCPPainter *painter, QVector<QPointF> *lines) const override;
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override;
 
@@ -26,4 +30,5 @@ private:
     QVector<QVector<QPointF>> segmentPoints(const QVector<QPointF> &lines) const;
 
     int mode = Plain;
+    QCPScatterStyle legendScatter;
 };

@@ -99,12 +99,16 @@ void frmMain::setupCommunication(int argc, char **argv)
     this->argv = argv;
     groundStation = new GroundStation(argc, argv, nullptr);
     connectSendReports();
-    loadConfig();
-    groundStation->startReceiver(QStringLiteral("224.0.0.88"));
-    groundStation->receiver->setMaxTcpConnections(tcpConnectionLimit);
+    // Receiving starts before the settings file is applied, so that neither a
+    // large fleet nor a damaged file keeps the station deaf: what arrives
+    // meanwhile waits for the GUI thread, which routes it once the file's
+    // vehicles are registered.
+    const StationConfig::LoadResult settings = StationConfig::load(StationConfig::defaultPath());
+    startReceiving(settings.config);
     connectReceivedViews();
     connect(groundStation, SIGNAL(signalSwarmCommandFormationPoint(QVector<QPointF>)), planeMap,
             SLOT(slotSwarmCommandFormationPoint(QVector<QPointF>)));
+    loadConfig(settings);
     for (const char *key : {"id", "ip", "winid", "rviz_width", "rviz_height"})
         groundStation->attachSharedMemory(QString::fromLatin1(key));
 }

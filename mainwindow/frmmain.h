@@ -179,6 +179,9 @@ private:
     // --- vehicle list, status strip and feedback list ---
     // Connects the vehicle list, the feedback list and the three refresh timers.
     void connectVehicleViews();
+    // Creates the receive bridge and starts its threads at once; the vehicles
+    // of the settings file are expected from their addresses from then on.
+    void startReceiving(const StationConfig &settings);
     // Connects the receive bridge's four record signals to the show slots.
     void connectReceivedViews();
     void updateRobotState();
@@ -280,7 +283,12 @@ private:
     void applyIconSet(const QString &folder, const QStringList &mainOff, const QStringList &mainOn,
                       const QString &configOffSuffix);
     void setButtonIcon(QAbstractButton *button, const QString &unchecked, const QString &checked);
-    void loadConfig();
+    // Applies the settings file through the form; every problem it meets is
+    // listed in one box, shown from the event loop afterwards.
+    void loadConfig(const StationConfig::LoadResult &loaded);
+    void applyConfig(const StationConfig &config, QStringList &problems);
+    // Current_Vx .. Current_Vyaw from the limits the joysticks use.
+    void showJoystickLimits();
     void saveConfig();
     StationConfig configFromForm() const;
     AutoLoad1 *addUserCommandForm();

@@ -8,13 +8,16 @@
 #include "groundstation.h"
 #include "inputrules.h"
 #include "joystick.h"
+#include "joysticklimits.h"
 #include "messagebox.h"
+#include "rcommunicationbridge.h"
 #include "robot.h"
 
 #include <QCheckBox>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -55,6 +58,27 @@ bool sameSettings(const StationConfig &a, const StationConfig &b)
            && a.maxYaw == b.maxYaw && sameAutoload() && a.style == b.style;
 }
 
+// Takes the texts of the message boxes opened while it lives in place of
+// showing them; a question is answered no, so that nothing is done on the
+// file's behalf that asks the operator first.
+class CollectedBoxes
+{
+public:
+    explicit CollectedBoxes(QStringList &into)
+    {
+        previous = setMessageBoxHook([&into](MessageBoxKind kind, const QString &text) {
+            into << text;
+            return kind == MessageBoxKind::Question || kind == MessageBoxKind::Warning ? QMessageBox::No : QMessageBox::Yes;
+        });
+    }
+    ~CollectedBoxes() { setMessageBoxHook(previous); }
+    CollectedBoxes(const CollectedBoxes &) = delete;
+    CollectedBoxes &operator=(const CollectedBoxes &) = delete;
+
+private:
+    MessageBoxHook previous;
+};
+
 } // namespace
 
 void frmMain::connectStyleAndConfig()
@@ -76,22 +100,55 @@ AutoLoad1 *frmMain::addUserCommandForm()
     return form;
 }
 
-void frmMain::loadConfig()
+void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
 {
     const QString path = StationConfig::defaultPath();
-    const StationConfig::LoadResult loaded = StationConfig::load(path);
     const StationConfig &config = loaded.config;
     QStringList problems = loaded.problems;
     tcpConnectionLimit = config.maxTcpConnections;
+    {
+        // What the pressed buttons would say one box at a time goes into the
+        // one list, shown once the whole file has been applied.
+        const CollectedBoxes collected(problems);
+        applyConfig(config, problems);
+    }
+    // Keys the file named for vehicles that were then refused lose their
+    // expected address with them.
+    for (const StationConfig::Robot &entry : config.robots) {
+        const int key = InputRules::vehicleKey(entry.name);
+        if (key != 0 && !groundStation->robots.contains(key))
+            groundStation->receiver->clearExpectedSource(key);
+    }
+    showJoystickLimits();
 
-    int absent = 0;
+    // A damaged file is kept aside for the operator and written anew from the
+    // form at once: saving merges into the file there, which would carry its
+    // damage on, and a crash before the next save must not lose what was read.
+    QString copy;
+    if (!problems.isEmpty()) {
+        copy = QFileInfo(path).isFile() ? StationConfig::keepDamagedCopy(path) : QString();
+        QString text = tr("配置文件 %1 中有无效内容，已跳过：\n%2").arg(path, problems.join(QLatin1Char('\n')));
+        if (!copy.isEmpty())
+            text += tr("\n原文件已另存为 %1").arg(copy);
+        qWarning().noquote() << text;
+        reportStation(1, tr("配置文件中有 %1 处无效内容，已跳过").arg(problems.size()));
+        // From the event loop, with receiving under way, never before it.
+        QTimer::singleShot(0, this, [text] { showErrorBox(text); });
+    }
+
+    // From here on the form is the configuration: keep the file in step.
+    savedConfig = configFromForm();
+    configWatchTimer = new QTimer(this);
+    connect(configWatchTimer, &QTimer::timeout, this, &frmMain::saveConfigIfChanged);
+    configWatchTimer->start(kConfigWatchMs);
+    if (!copy.isEmpty() && QFile::remove(path))
+        saveConfig();
+}
+
+void frmMain::applyConfig(const StationConfig &config, QStringList &problems)
+{
     for (int i = 0; i < config.robots.size(); ++i) {
         const StationConfig::Robot &entry = config.robots[i];
-        // A count larger than the entries the file holds.
-        if (entry.name.isEmpty() && entry.ip.isEmpty()) {
-            ++absent;
-            continue;
-        }
         // The address field's validator does not see texts put in by code.
         if (!InputRules::isVehicleIp(entry.ip)) {
             problems << tr("车辆 %1 的地址无效：%2").arg(entry.name, entry.ip);
@@ -112,8 +169,6 @@ void frmMain::loadConfig()
             ui->comboBox_robot->setCurrentIndex(0);
         }
     }
-    if (absent > 0)
-        problems << tr("配置项 AllRobot/RobotCount 为 %1，其中 %2 个车辆条目不存在").arg(config.robots.size()).arg(absent);
     if (config.autoConnect) {
         ui->auto_connect_checkBox->click();
         ui->select_all_id_checkbox->click();
@@ -162,17 +217,17 @@ void frmMain::loadConfig()
 
     ui->gimbal_send_tcpudp->setEnabled(false);
     ui->gimbal_send_rosmsg->click();
+}
 
-    if (!problems.isEmpty()) {
-        qWarning().noquote() << problems.join(QLatin1Char('\n'));
-        showErrorBox(tr("配置文件 %1 中有无效内容，已跳过：\n%2").arg(path, problems.join(QLatin1Char('\n'))));
-    }
-
-    // From here on the form is the configuration: keep the file in step.
-    savedConfig = configFromForm();
-    configWatchTimer = new QTimer(this);
-    connect(configWatchTimer, &QTimer::timeout, this, &frmMain::saveConfigIfChanged);
-    configWatchTimer->start(kConfigWatchMs);
+void frmMain::showJoystickLimits()
+{
+    const std::tuple<QLabel *, JoystickAxis, double> rows[] = {
+        {ui->Current_Vx, JoystickAxis::Vx, joystick->maxVx},
+        {ui->Current_Vy, JoystickAxis::Vy, joystick->maxVy},
+        {ui->Current_Vz, JoystickAxis::Vz, joystick->maxVz},
+        {ui->Current_Vyaw, JoystickAxis::YawRate, joystick->maxYawRate}};
+    for (const auto &[label, axis, limit] : rows)
+        label->setText(joystickLimitLabel(axis, limit));
 }
 
 StationConfig frmMain::configFromForm() const
@@ -230,7 +285,7 @@ void frmMain::saveConfig()
     // Settings writes merge into the file there: a damaged one makes every
     // save fail. It is kept aside for the operator and a fresh file written.
     if (!saved && QFileInfo(path).isFile()) {
-        const QString aside = path + QStringLiteral(".damaged");
+        const QString aside = StationConfig::damagedCopyPath(path);
         QFile::remove(aside);
         saved = QFile::rename(path, aside) && config.save(path, &error);
     }

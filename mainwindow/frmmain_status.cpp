@@ -175,7 +175,7 @@ void frmMain::warnLowBattery(int level, const QString &text)
 
 void frmMain::updatePlaneMapRobots()
 {
-    if (!groundStation)
+    if (!groundStation || !planeMap->needsFeed())
         return;
     for (Robot *robot : qAsConst(groundStation->robots)) {
         double x = 0, y = 0, z = 0, yaw = 0;

@@ -43,14 +43,6 @@ bool isVehicleName(const QString &name)
     return ok && (prefix == QLatin1String("UAV") || prefix == QLatin1String("UGV"));
 }
 
-// The registry key the name would get; 0 when the registry would refuse it.
-int vehicleKeyOf(const QString &name)
-{
-    const QString prefix = name.left(3).toUpper();
-    const int type = prefix == QLatin1String("UAV") ? Robot::UAVType : prefix == QLatin1String("UGV") ? Robot::UGVType : 0;
-    return Robot::keyOf(type, name.mid(3).toLongLong());
-}
-
 } // namespace
 
 Robot *frmMain::registeredRobot(int id) const
@@ -141,7 +133,7 @@ void frmMain::configRobotBtn()
     } else {
         // A new name is a new registration and the old vehicle goes first, so
         // a name the registry would refuse must not cost the old vehicle.
-        const int newKey = vehicleKeyOf(name);
+        const int newKey = InputRules::vehicleKey(name);
         if (newKey == 0 || (newKey != selectedRobotId && groundStation->robots.contains(newKey))) {
             robotStateTimer->start();
             showErrorBox(tr("名字已经存在或者名字不符合规范，请重新输入!!!"));

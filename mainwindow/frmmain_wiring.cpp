@@ -1,4 +1,5 @@
-// Connections of the vehicle list, the feedback list and the refresh timers.
+// Connections of the vehicle list, the feedback list and the refresh timers,
+// and the start of receiving.
 #include "frmmain.h"
 
 #include "fileerrornotifier.h"
@@ -6,10 +7,12 @@
 #include "frmlinestyle.h"
 #include "frmmainform.h"
 #include "groundstation.h"
+#include "inputrules.h"
 #include "rcommunicationbridge.h"
 #include "robot.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTimer>
 
 void frmMain::connectVehicleViews()
@@ -56,6 +59,23 @@ void frmMain::connectVehicleViews()
     planeMapTimer = new QTimer(this);
     connect(planeMapTimer, &QTimer::timeout, this, [this] { updatePlaneMapRobots(); });
     planeMap->planeMapTimer = planeMapTimer;
+}
+
+void frmMain::startReceiving(const StationConfig &settings)
+{
+    groundStation->startReceiver(QString::fromLatin1(RCommunicationBridge::kMulticastGroup));
+    RCommunicationBridge *bridge = groundStation->receiver;
+    bridge->setMaxTcpConnections(settings.maxTcpConnections);
+    // Registering a vehicle tells the bridge its address; the file's vehicles
+    // are registered only after receiving has begun, so their addresses are
+    // told first, or a record from elsewhere could pass in the meantime.
+    for (const StationConfig::Robot &entry : settings.robots) {
+        const int key = InputRules::vehicleKey(entry.name);
+        if (key != 0 && InputRules::isVehicleIp(entry.ip))
+            bridge->setExpectedSource(key, entry.ip);
+    }
+    // The bridge starts its threads from the event loop: let it now.
+    QCoreApplication::sendPostedEvents(bridge, QEvent::MetaCall);
 }
 
 void frmMain::connectReceivedViews()

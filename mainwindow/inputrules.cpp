@@ -1,5 +1,7 @@
 #include "inputrules.h"
 
+#include "robot.h"
+
 namespace InputRules {
 
 QRegularExpression vehicleIpPattern()
@@ -18,6 +20,13 @@ bool isVehicleIp(const QString &text)
 {
     const QRegularExpression whole(QRegularExpression::anchoredPattern(vehicleIpPattern().pattern()));
     return whole.match(text).hasMatch();
+}
+
+int vehicleKey(const QString &name)
+{
+    const QString prefix = name.left(3).toUpper();
+    const int type = prefix == QLatin1String("UAV") ? Robot::UAVType : prefix == QLatin1String("UGV") ? Robot::UGVType : 0;
+    return Robot::keyOf(type, name.mid(3).toLongLong());
 }
 
 } // namespace InputRules

@@ -14,5 +14,8 @@ QRegularExpression formationDistancePattern();
 
 // True when the whole text is a vehicle address the station can talk to.
 bool isVehicleIp(const QString &text);
+// The registry key a vehicle name gets (UAV n: n, UGV n: -n, either case);
+// 0 when the registry would refuse the name.
+int vehicleKey(const QString &name);
 
 } // namespace InputRules

@@ -26,7 +26,7 @@ packages=(
   # fonts: CJK fallback for the UI font, and the icon font
   fonts-noto-cjk fonts-font-awesome fontconfig
   # test peers and headless display
-  xvfb xauth x11-apps libx11-dev imagemagick socat iproute2 util-linux
+  xvfb xauth x11-apps libx11-dev libxcb1-dev imagemagick socat iproute2 util-linux
   # a compositing manager and synthetic pointer input for the video overlay tests
   xcompmgr libxtst-dev
   python3 python3-gi python3-openpyxl python3-websockets

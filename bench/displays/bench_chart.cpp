@@ -1,5 +1,6 @@
-// The planar chart redraws every 10 ms while shown and is fed every 10 ms per
-// vehicle: time one replot, and one feed pass over all vehicles, with N
+// The planar chart is fed every 10 ms per vehicle and redrawn while shown when
+// something changed: time one feed pass over all vehicles, one redraw after a
+// pass (the vehicles' layer), and one full replot (axes and legend too), with N
 // vehicles whose tracks are full. Run with QT_QPA_PLATFORM=offscreen.
 #include "frmlinestyle.h"
 
@@ -36,56 +37,62 @@ QVector<int> fleetIds(int n)
     return ids;
 }
 
-void feedPass(frmLineStyle &page, const QVector<int> &ids, int tick, const QString &icon)
-{
-    for (int id : ids) {
-        const double a = tick * 0.02 + id;
-        page.updateRobotPoint(id, 20 * std::cos(a), 20 * std::sin(a), 1, tick % 360, icon);
+// A shown chart of N vehicles whose tracks are full, ten of them fenced.
+struct Chart {
+    QString icon = iconPath();
+    QVector<int> ids;
+    std::unique_ptr<frmLineStyle> page = std::make_unique<frmLineStyle>();
+    QCustomPlot *plot = static_cast<QCustomPlot *>(page->chartWidget());
+    int tick = 0;
+
+    explicit Chart(int n) : ids(fleetIds(n))
+    {
+        page->resize(1280, 800);
+        page->show();
+        for (int id : ids) page->addRobot(id, QString("V%1").arg(id), icon, 10.0);
+        for (int k = 0; k < std::min(n, 10); ++k)
+            page->setGeoFence(ids[k], QPointF(25 + k, 25 + k), QPointF(-25 - k, -25 - k));
+        while (tick < 60) feed();
+        page->redraw();
     }
-}
+    void feed()
+    {
+        for (int id : ids) {
+            const double a = tick * 0.02 + id;
+            page->updateRobotPoint(id, 20 * std::cos(a), 20 * std::sin(a), 1, tick % 360, icon);
+        }
+        ++tick;
+    }
+};
 
-std::unique_ptr<frmLineStyle> chartWith(int n, const QVector<int> &ids, const QString &icon)
+void BM_Redraw(benchmark::State &state)
 {
-    auto page = std::make_unique<frmLineStyle>();
-    page->resize(1280, 800);
-    page->show();
-    for (int id : ids) page->addRobot(id, QString("V%1").arg(id), icon, 10.0);
-    for (int k = 0; k < std::min(n, 10); ++k)
-        page->setGeoFence(ids[k], QPointF(25 + k, 25 + k), QPointF(-25 - k, -25 - k));
-    for (int t = 0; t < 60; ++t) feedPass(*page, ids, t, icon);  // full 50-point tails
-    return page;
-}
-
-void BM_Replot(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    const QString icon = iconPath();
-    const QVector<int> ids = fleetIds(n);
-    auto page = chartWith(n, ids, icon);
-    auto *plot = static_cast<QCustomPlot *>(page->chartWidget());
-    int tick = 60;
+    Chart chart(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        feedPass(*page, ids, tick++, icon);
+        chart.feed();
         state.ResumeTiming();
-        plot->replot(QCustomPlot::rpImmediateRefresh);
+        chart.page->redraw();
     }
-    state.counters["items"] = plot->itemCount();
+    state.counters["items"] = chart.plot->itemCount();
+}
+
+void BM_FullReplot(benchmark::State &state)
+{
+    Chart chart(int(state.range(0)));
+    for (auto _ : state) chart.plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void BM_FeedPass(benchmark::State &state)
 {
-    const int n = int(state.range(0));
-    const QString icon = iconPath();
-    const QVector<int> ids = fleetIds(n);
-    auto page = chartWith(n, ids, icon);
-    int tick = 60;
-    for (auto _ : state) feedPass(*page, ids, tick++, icon);
+    Chart chart(int(state.range(0)));
+    for (auto _ : state) chart.feed();
 }
 
 }  // namespace
 
-BENCHMARK(BM_Replot)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullReplot)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeedPass)->Arg(10)->Arg(50)->Arg(255)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,8 +1,12 @@
 #include "stationconfig.h"
 
+#include "iniscan.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -62,6 +66,51 @@ std::optional<QString> readLimit(QSettings &s, const QString &key, QStringList &
     return v.toString();
 }
 
+bool holdsAny(const QSettings &s, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        if (s.contains(key)) return true;
+    return false;
+}
+
+// Names a few of a list and counts the rest.
+QString someOf(const QStringList &names)
+{
+    constexpr int kShown = 5;
+    if (names.size() <= kShown) return names.join(QStringLiteral(", "));
+    return tr("%1 等 %2 项").arg(names.mid(0, kShown).join(QStringLiteral(", "))).arg(names.size());
+}
+
+// What the file's text holds that the reader did not take in: groups it could
+// not read, keys swallowed by a damaged line before them, lines of garbage.
+QStringList unreadParts(const QString &path, const QSettings &s)
+{
+    QStringList problems;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return problems;
+    const IniScan scan = IniScan::of(file.readAll());
+    const QStringList allKeys = s.allKeys();
+    const QSet<QString> read(allKeys.cbegin(), allKeys.cend());
+    const QStringList readGroups = s.childGroups();
+    for (const IniScan::Group &group : scan.groups) {
+        const QString prefix = group.name == QLatin1String("General") ? QString() : group.name + QLatin1Char('/');
+        QStringList lost;
+        for (const QString &key : group.keys)
+            if (!read.contains(prefix + key)) lost << key;
+        if (lost.isEmpty()) continue;
+        if (lost.size() == group.keys.size() && !prefix.isEmpty() && !readGroups.contains(group.name))
+            problems << tr("第 %1 行的组 [%2] 无法读取，其中的 %3 项设置未生效").arg(group.line).arg(group.name).arg(lost.size());
+        else
+            problems << tr("组 [%1] 中有 %2 项无法读取：%3").arg(group.name).arg(lost.size()).arg(someOf(lost));
+    }
+    if (!scan.unrecognisedLines.isEmpty()) {
+        QStringList lines;
+        for (int line : scan.unrecognisedLines) lines << QString::number(line);
+        problems << tr("无法识别的行：%1").arg(someOf(lines));
+    }
+    return problems;
+}
+
 }  // namespace
 
 QString StationConfig::defaultPath()
@@ -76,12 +125,20 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
     StationConfig &c = result.config;
     QStringList &problems = result.problems;
     QSettings s(path, QSettings::IniFormat);
-    if (s.status() == QSettings::FormatError) problems << tr("配置文件格式错误：%1").arg(path);
+    // Qt's reader only flags a format error; what it lost is found line by line.
+    problems << unreadParts(path, s);
 
     s.beginGroup(QStringLiteral("AllRobot"));
     const int robotCount = readCount(s, QStringLiteral("RobotCount"), kMaxRobots, problems);
     c.autoConnect = readBool(s, QStringLiteral("auto_connect"), problems);
+    int absentRobots = 0;
     for (int i = 0; i < robotCount; ++i) {
+        const QString entry = QStringLiteral("Robot%1").arg(i);
+        if (!holdsAny(s, {entry + QLatin1String("Id"), entry + QLatin1String("Ip"), entry + QLatin1String("Type"),
+                          entry + QLatin1String("Name"), entry + QLatin1String("URL")})) {
+            ++absentRobots;
+            continue;
+        }
         Robot r;
         r.ip = s.value(QStringLiteral("Robot%1Ip").arg(i)).toString();
         r.name = s.value(QStringLiteral("Robot%1Name").arg(i)).toString();
@@ -90,6 +147,8 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
         r.id = readInt(s, QStringLiteral("Robot%1Id").arg(i), 0, problems);
         c.robots << r;
     }
+    if (absentRobots > 0)
+        problems << tr("配置项 AllRobot/RobotCount 为 %1，其中 %2 个车辆条目不存在").arg(robotCount).arg(absentRobots);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("Swarm Control"));
@@ -121,7 +180,15 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
 
     s.beginGroup(QStringLiteral("autoload Config"));
     const int autoloadCount = readCount(s, QStringLiteral("autoload_count"), kMaxAutoLoad, problems);
+    int absentForms = 0;
     for (int k = 1; k <= autoloadCount; ++k) {
+        const QString n = QString::number(k);
+        // A count larger than the forms the file holds must not become empty commands.
+        if (!holdsAny(s, {QLatin1String("autoload_isGenerateBtn_") + n, QLatin1String("autoload_name_") + n,
+                          QLatin1String("autoload_cmd_") + n, QLatin1String("autoload_send_mode_") + n})) {
+            ++absentForms;
+            continue;
+        }
         AutoLoad a;
         a.isGenerateBtn = readBool(s, QStringLiteral("autoload_isGenerateBtn_%1").arg(k), problems);
         a.name = s.value(QStringLiteral("autoload_name_%1").arg(k)).toString();
@@ -133,6 +200,8 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
         }
         c.autoload << a;
     }
+    if (absentForms > 0)
+        problems << tr("配置项 autoload Config/autoload_count 为 %1，其中 %2 个命令按钮条目不存在").arg(autoloadCount).arg(absentForms);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("style"));
@@ -147,6 +216,13 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
     }
     s.endGroup();
     return result;
+}
+
+QString StationConfig::keepDamagedCopy(const QString &path)
+{
+    const QString copy = damagedCopyPath(path);
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
 }
 
 bool StationConfig::save(const QString &path, QString *error) const

@@ -49,16 +49,24 @@ struct StationConfig {
     int maxTcpConnections = kDefaultTcpConnections;
 
     static QString defaultPath();
+    // Reads every group; what is damaged or absent is left out and listed in
+    // the result's problems, and nothing is ever read beyond what the file holds.
     static LoadResult load(const QString &path);
+    // Where a damaged file is kept for the operator before it is written anew.
+    static QString damagedCopyPath(const QString &path) { return path + QStringLiteral(".damaged"); }
+    // Copies the file there; returns the copy's path, empty when it failed.
+    static QString keepDamagedCopy(const QString &path);
     // Writes every group; returns false with a message naming the path when
     // the file could not be written.
     bool save(const QString &path, QString *error) const;
 
     static QString limitText(double value) { return QString::number(value, 'f', 2); }
 
-    // Most entries a file may claim; anything above is a damaged count.
+    // Most entries a file may claim; anything above is a damaged count. The
+    // one-byte vehicle key holds 127 UAVs and 128 UGVs; the script page is a
+    // list of a few buttons, and a hundred is far beyond any real use.
     static constexpr int kMaxRobots = 255;
-    static constexpr int kMaxAutoLoad = 1000;
+    static constexpr int kMaxAutoLoad = 100;
     static constexpr int kDefaultTcpConnections = 256;
     static constexpr int kMaxTcpConnections = 1024;
 };

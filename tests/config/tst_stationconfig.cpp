@@ -43,6 +43,9 @@ private slots:
     void loadsHandWrittenFile();
     void firstStartWithoutFile();
     void malformedFileLoadsWhatIsValid();
+    void unreadPartsAreNamed_data();
+    void unreadPartsAreNamed();
+    void countsBoundedByEntriesPresent();
     void saveFailureIsReported();
 };
 
@@ -142,11 +145,70 @@ void TestStationConfig::malformedFileLoadsWhatIsValid()
     QCOMPARE(c.swarmLocationSource, 0);
     QVERIFY(!c.maxVx);
     QCOMPARE(*c.maxVy, QStringLiteral("1.00"));
-    QCOMPARE(c.autoload.size(), StationConfig::kMaxAutoLoad);
+    // The count is bounded, and only the one form the file holds is read.
+    QCOMPARE(c.autoload.size(), 1);
     QCOMPARE(c.autoload[0].sendMode, 0);
     QCOMPARE(c.style, QStringLiteral("Light"));
-    // One report per damaged value: count, bool, bool, index, limit, count, send mode.
-    QCOMPARE(loaded.problems.size(), 8);
+    // One report per damaged value: count, bool, bool, index, limit, count, send
+    // mode, connection limit, and the forms the count claims but the file does
+    // not hold.
+    QCOMPARE(loaded.problems.size(), 9);
+}
+
+void TestStationConfig::unreadPartsAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<int>("robots");
+
+    const QByteArray fleet = "[AllRobot]\nRobotCount=1\nRobot0Id=1\nRobot0Ip=127.0.0.2\nRobot0Name=UAV1\n";
+    QTest::newRow("sound file") << fleet + "[style]\nstyle=Light\n" << QStringList() << 1;
+    QTest::newRow("comments and blanks") << "; written by hand\n\n# fleet\n" + fleet << QStringList() << 1;
+    QTest::newRow("CRLF and BOM") << QByteArray("\xEF\xBB\xBF[AllRobot]\r\nRobotCount=0\r\n") << QStringList() << 0;
+    // An unmatched quote swallows every line after it.
+    QTest::newRow("stray quote") << "x=\"abc\n" + fleet + "[style]\nstyle=Light\n"
+                                 << QStringList({"第 2 行的组 [AllRobot]", "[style]"}) << 0;
+    // A trailing backslash joins the next line, here a group's header, to its value.
+    QTest::newRow("trailing backslash") << "[rviz%20url]\nurl=/opt/a\\\n" + fleet
+                                        << QStringList({"[AllRobot]"}) << 0;
+    QTest::newRow("garbage line") << "@@@\n" + fleet << QStringList({"无法识别的行：1"}) << 1;
+    QTest::newRow("quote inside a group") << QByteArray("[AllRobot]\nRobotCount=1\nRobot0Name=\"UAV1\nRobot0Ip=127.0.0.2\n")
+                                          << QStringList({"组 [AllRobot] 中有 1 项无法读取：Robot0Ip"}) << 1;
+}
+
+// What the reader silently drops is named for the operator, group by group.
+void TestStationConfig::unreadPartsAreNamed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, named);
+    QFETCH(int, robots);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, text);
+    const auto loaded = StationConfig::load(path);
+    const QString all = loaded.problems.join('\n');
+    for (const QString &part : named)
+        QVERIFY2(all.contains(part), qPrintable(part + " not in: " + all));
+    if (named.isEmpty())
+        QVERIFY2(loaded.problems.isEmpty(), qPrintable(all));
+    QCOMPARE(loaded.config.robots.size(), robots);
+}
+
+void TestStationConfig::countsBoundedByEntriesPresent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[AllRobot]\nRobotCount=300\nRobot5Name=UAV6\nRobot5Ip=127.0.0.6\n"
+                    "[autoload%20Config]\nautoload_count=1000\nautoload_cmd_3=ls\nautoload_name_101=late\n");
+    const auto loaded = StationConfig::load(path);
+    // Counts are clamped to what the form holds; entries the file lacks are not made up.
+    QCOMPARE(loaded.config.robots.size(), 1);
+    QCOMPARE(loaded.config.robots[0].name, QStringLiteral("UAV6"));
+    QCOMPARE(loaded.config.autoload.size(), 1);
+    QCOMPARE(loaded.config.autoload[0].cmd, QStringLiteral("ls"));
+    const QString all = loaded.problems.join('\n');
+    for (const char *part : {"RobotCount", "254 个车辆条目不存在", "autoload_count", "99 个命令按钮条目不存在"})
+        QVERIFY2(all.contains(QString::fromUtf8(part)), qPrintable(QString::fromUtf8(part) + " not in: " + all));
 }
 
 void TestStationConfig::saveFailureIsReported()

@@ -1,5 +1,6 @@
 // The planar chart page: graph order and colours, targets and arrival, tracks,
-// fences, formation points, recorded segments, and a screenshot.
+// fences, formation points, recorded segments, a screenshot, and when it draws:
+// feed ticks keep its state, redraws put it on the chart only while shown.
 #include "chartfixture.h"
 #include "chartgeometry.h"
 #include "smoothgraph.h"
@@ -24,6 +25,8 @@ private slots:
     void recordedSegments();
     void smoothGraphPlainByDefault();
     void screenshot();
+    void drawsOnlyWhatChangedWhileShown();
+    void hiddenPageKeepsRecordingAndTargets();
 
 private:
     QCPItemLine *target(frmLineStyle &page, int id) { return page.targetLines.at(page.robotIds.indexOf(id)); }
@@ -143,6 +146,7 @@ void TestFrmLineStyle::fenceLegendStaysLast()
 void TestFrmLineStyle::targetAndArrival()
 {
     frmLineStyle page;
+    page.show();
     page.addRobot(1, "UAV1", icon, 10.0);
     QCPItemLine *line = target(page, 1);
     page.updateRobotPoint(1, 0, 0, 0, 0, icon);
@@ -168,19 +172,22 @@ void TestFrmLineStyle::targetAndArrival()
     QCOMPARE(line->end->coords(), line->start->coords());
     page.setTargetPoint(5, 1, 1);  // not plotted: ignored
     page.updateRobotPoint(5, 1, 1, 0, 0, icon);
+    page.bringChartUpToDate();
     QCOMPARE(plotOf(page)->graph(0)->data()->size(), 1);
 }
 
 void TestFrmLineStyle::trackTail()
 {
     frmLineStyle page;
+    page.show();
     page.addRobot(1, "UAV1", icon, 10.0);
     page.addRobot(2, "UAV2", icon, 10.0);
     QCustomPlot *plot = plotOf(page);
     QCOMPARE(plot->graphCount(), 2);  // tracks are not vehicle graphs
     QCOMPARE(plot->legend->itemCount(), 2);  // nor legend entries
     for (int t = 0; t < 60; ++t) page.updateRobotPoint(1, t, 0, 0, 0, icon);
-    QCPCurve *track = page.trackCurves.value(1);
+    page.bringChartUpToDate();
+    QCPCurve *track = page.tracks.value(1).curve;
     // The last 50 positions, oldest first: 49 segments, the newest joining the two newest points.
     QCOMPARE(track->data()->size(), 50);
     QCOMPARE((track->data()->constEnd() - 1)->mainValue(), 59.0);
@@ -188,21 +195,22 @@ void TestFrmLineStyle::trackTail()
     QCOMPARE(track->data()->constBegin()->mainValue(), 10.0);
     QCOMPARE(track->pen().color(), QColor(Qt::red));
     QCOMPARE(track->pen().width(), 2);
-    QCOMPARE(page.trackCurves.value(2)->data()->size(), 0);
+    QCOMPARE(page.tracks.value(2).curve->data()->size(), 0);
     auto *box = page.findChild<QCheckBox *>("trajectory_checkbox");
     box->click();
     QVERIFY(!track->visible());
-    QVERIFY(!page.trackCurves.value(2)->visible());
+    QVERIFY(!page.tracks.value(2).curve->visible());
     page.addRobot(3, "UAV3", icon, 10.0);  // made while unchecked: hidden
-    QVERIFY(!page.trackCurves.value(3)->visible());
+    QVERIFY(!page.tracks.value(3).curve->visible());
     box->click();
-    for (QCPCurve *c : page.trackCurves) QVERIFY(c->visible());
+    for (const auto &t : page.tracks) QVERIFY(t.curve->visible());
     const int plottables = plot->plottableCount();
     page.removeRobot(1);  // its track leaves the chart with it
     QCOMPARE(plot->plottableCount(), plottables - 2);
-    QVERIFY(!page.trackCurves.contains(1));
+    QVERIFY(!page.tracks.contains(1));
     page.addRobot(1, "UAV1", icon, 10.0);  // back again: a new, empty track
-    QCOMPARE(page.trackCurves.value(1)->data()->size(), 0);
+    page.bringChartUpToDate();
+    QCOMPARE(page.tracks.value(1).curve->data()->size(), 0);
 }
 
 void TestFrmLineStyle::headings()
@@ -216,16 +224,24 @@ void TestFrmLineStyle::headings()
     for (int id = 1; id <= 11; ++id) page.addRobot(id, QString("UAV%1").arg(id), wideIcon, 10.0);
     QCustomPlot *plot = plotOf(page);
     auto size = [&](int index) { return plot->graph(index)->scatterStyle().pixmap().size(); };
+    auto legendSize = [&](int index) {
+        return static_cast<SmoothGraph *>(plot->graph(index))->legendScatterStyle().pixmap().size();
+    };
     page.updateRobotPoint(1, 0, 0, 0, 90, wideIcon);
+    page.bringChartUpToDate();
     QCOMPARE(size(0).width() < size(0).height(), true);
+    QCOMPARE(legendSize(0), QSize(24, 8));  // the legend keeps it upright
     page.updateRobotPoint(1, 0, 0, 0, 0, wideIcon);
+    page.bringChartUpToDate();
     QCOMPARE(size(0), QSize(24, 8));
     // The eleventh vehicle keeps its marker; its position still moves.
     page.updateRobotPoint(11, 2, 3, 0, 90, wideIcon);
+    page.bringChartUpToDate();
     QCOMPARE(size(10), QSize(24, 8));
     QCOMPARE(plot->graph(10)->data()->constBegin()->key, -3.0);
     // An icon that does not load leaves the marker as it is.
     page.updateRobotPoint(1, 0, 0, 0, 90, dir.filePath("missing.png"));
+    page.bringChartUpToDate();
     QCOMPARE(size(0), QSize(24, 8));
 }
 
@@ -263,6 +279,7 @@ void TestFrmLineStyle::recordedSegments()
     page.startRecordAll(10, 100);
     for (int t = 0; t < 4; ++t)
         for (int id : {-2, 1}) page.updateRobotPoint(id, t, id, 0, 0, icon);
+    page.bringChartUpToDate();
     QCOMPARE(page.recordLines.value(-2).size(), 3);
     QCOMPARE(page.recordLines.value(1).size(), 3);
     QCOMPARE(page.recordLines.value(-2).first()->pen().color(), QColor("#d81e06"));
@@ -276,6 +293,7 @@ void TestFrmLineStyle::recordedSegments()
     QCOMPARE(plot->itemCount(), before - 6);
     page.startRecord(1, 10, 100);
     for (int t = 0; t < 3; ++t) page.updateRobotPoint(1, t, 0, 0, 0, icon);
+    page.bringChartUpToDate();
     QCOMPARE(page.recordLines.value(1).size(), 2);
     QCOMPARE(page.recordLines.value(1).first()->pen().color(), QColor("#7dc5eb"));
 }
@@ -307,7 +325,9 @@ void TestFrmLineStyle::screenshot()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCustomPlot *plot = plotOf(page);
-    plot->replot();
+    // The redraw timer draws what the feed kept.
+    QTRY_VERIFY(page.markers.at(2).pending == false);
+    QTest::qWait(50);
     const QImage shot = plot->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
     auto pixel = [&](double key, double value) {
@@ -322,6 +342,110 @@ void TestFrmLineStyle::screenshot()
     for (double v = 0.6; v < 4.4; v += 0.05)
         if (near(pixel(0.5, v), QColor(ChartGeometry::routeColor(2)))) ++onSide;
     QVERIFY2(onSide > 10, qPrintable(QString::number(onSide)));
+}
+
+namespace {
+// Counts what reaches the screen: paint events of the chart widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+}  // namespace
+
+void TestFrmLineStyle::drawsOnlyWhatChangedWhileShown()
+{
+    frmLineStyle page;
+    page.resize(640, 480);
+    for (int id : {1, 2}) page.addRobot(id, QString("UAV%1").arg(id), icon, 10.0);
+    QCustomPlot *plot = plotOf(page);
+    QTest::qWait(20);  // the chart library's own first replot
+    PaintCounter painted;
+    plot->installEventFilter(&painted);
+    int fullRedraws = 0;
+    connect(plot, &QCustomPlot::afterReplot, this, [&] { ++fullRedraws; });
+
+    // Fed while never shown: the chart's graphs are not touched.
+    for (int t = 0; t < 5; ++t) page.updateRobotPoint(1, t, 0, 0, 0, icon);
+    QTest::qWait(50);
+    QVERIFY(plot->graph(0)->data()->isEmpty());
+    QCOMPARE(fullRedraws, 0);
+
+    // Shown: brought up to date at once, axes and legend included.
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_COMPARE(plot->graph(0)->data()->size(), 1);
+    QCOMPARE(plot->graph(0)->data()->constBegin()->value, 4.0);
+    QTRY_VERIFY(fullRedraws >= 1);
+
+    // Nothing changes: nothing is drawn.
+    QTest::qWait(100);
+    const int paintsAtRest = painted.paints;
+    const int fullAtRest = fullRedraws;
+    QTest::qWait(200);
+    QCOMPARE(painted.paints, paintsAtRest);
+    QCOMPARE(fullRedraws, fullAtRest);
+
+    // A move redraws the vehicles' layer only, not the axes and legend.
+    page.updateRobotPoint(2, 0, -3, 0, 0, icon);
+    QTRY_VERIFY(painted.paints > paintsAtRest);
+    QCOMPARE(plot->graph(1)->data()->constBegin()->key, 3.0);
+    QCOMPARE(fullRedraws, fullAtRest);
+    // A vehicle standing still draws its tail in, then stops changing the chart.
+    for (int t = 0; t < 60; ++t) page.updateRobotPoint(2, 0, -3, 0, 0, icon);
+    QTest::qWait(150);
+    const int paintsStill = painted.paints;
+    for (int t = 0; t < 10; ++t) page.updateRobotPoint(2, 0, -3, 0, 0, icon);
+    QTest::qWait(150);
+    QCOMPARE(painted.paints, paintsStill);
+
+    // Hidden: fed, not drawn; shown again: up to date.
+    page.hide();
+    const int paintsHidden = painted.paints;
+    for (int t = 0; t < 20; ++t) page.updateRobotPoint(1, 10 + t, 0, 0, 0, icon);
+    QTest::qWait(100);
+    QCOMPARE(painted.paints, paintsHidden);
+    QCOMPARE(plot->graph(0)->data()->constBegin()->value, 4.0);
+    page.show();
+    QTRY_COMPARE(plot->graph(0)->data()->constBegin()->value, 29.0);
+    QTRY_VERIFY(painted.paints > paintsHidden);
+}
+
+void TestFrmLineStyle::hiddenPageKeepsRecordingAndTargets()
+{
+    frmLineStyle page;
+    page.resize(640, 480);
+    page.addRobot(1, "UAV1", icon, 10.0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.hide();
+
+    // Hidden with nothing to count: the feed has no work.
+    QVERIFY(!page.needsFeed());
+    // A recording of 1 s at 10 Hz counts its 101 ticks while the page is hidden.
+    page.startRecord(1, 1, 10);
+    QVERIFY(page.needsFeed());
+    page.setTargetPoint(1, 0, 0);
+    page.arrivalTime = 0.05f;  // five dwell ticks
+    for (int t = 0; t <= 100; ++t) page.updateRobotPoint(1, t * 0.001, 0, 0, 0, icon);
+    QCOMPARE(page.recorder().samples(1).size(), 10);
+    QCOMPARE(page.recorder().timeLeftMs(), -10);
+    QCOMPARE(page.arrivalTicks[0], 0);  // reached and retired while hidden
+    QVERIFY(page.recordLines.value(1).isEmpty());  // nothing drawn yet
+    QVERIFY(!page.needsFeed());  // run out, target retired
+    page.setTargetPoint(1, 5, 5);
+    QVERIFY(page.needsFeed());
+
+    page.show();
+    QTRY_COMPARE(page.recordLines.value(1).size(), 9);
+    QCOMPARE(page.recordLines.value(1).first()->start->coords(), QPointF(-0, 0.019));
+    // The live track starts afresh, not from where the vehicle was before.
+    page.updateRobotPoint(1, 7, 0, 0, 0, icon);
+    page.bringChartUpToDate();
+    QCOMPARE(page.tracks.value(1).curve->data()->size(), 1);
 }
 
 QTEST_MAIN(TestFrmLineStyle)

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QTableWidget>
 #include <QToolBox>
 #include <QToolButton>
@@ -21,6 +22,7 @@ class TestShowRobotData : public QObject
     Q_OBJECT
 private slots:
     void pagesAndLabels();
+    void pagesBuiltWhenFirstShown();
     void refreshFillsValues();
     void brokenTabDoesNotStopOthers();
     void keysNeverReused();
@@ -35,10 +37,15 @@ private:
     static QToolBox *toolBox(ShowRobotData &data, const QString &name);
 };
 
+// A tab's tables exist once it has been on screen: bring it there first.
 QToolBox *TestShowRobotData::toolBox(ShowRobotData &data, const QString &name)
 {
-    for (int i = 0; i < data.count(); ++i)
-        if (data.tabText(i) == name) return data.widget(i)->findChild<QToolBox *>();
+    data.show();
+    for (int i = 0; i < data.count(); ++i) {
+        if (data.tabText(i) != name) continue;
+        data.setCurrentIndex(i);
+        return data.widget(i)->findChild<QToolBox *>();
+    }
     return nullptr;
 }
 
@@ -88,6 +95,43 @@ void TestShowRobotData::pagesAndLabels()
     QCOMPARE(t[0]->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!t[0]->item(0, 1));  // values only after the first refresh
     QCOMPARE(tables(data, "UGV1").first()->rowCount(), 6);
+}
+
+void TestShowRobotData::pagesBuiltWhenFirstShown()
+{
+    ShowRobotData data;
+    for (int id = 1; id <= 3; ++id) data.addRobot(id, 1, QString("UAV%1").arg(id));
+    data.addRobot(-1, 2, "UGV1");
+    // Nothing is built while the page is off screen, however many vehicles.
+    QCOMPARE(data.findChildren<QTableWidget *>().size(), 0);
+    QVERIFY(!data.isPageBuilt("UAV1"));
+    VehicleRecordMap map = fleet({{1, "UAV1"}, {2, "UAV2"}, {3, "UAV3"}, {-1, "UGV1"}});
+    map[2].uavState.mode = "AUTO.LAND";
+    data.updateRecords(map);
+    QCOMPARE(data.findChildren<QTableWidget *>().size(), 0);
+
+    // On screen, only the current tab is built, and filled from the last refresh.
+    data.show();
+    QVERIFY(data.isPageBuilt("UAV1"));
+    QVERIFY(!data.isPageBuilt("UAV2"));
+    QCOMPARE(data.findChildren<QTableWidget *>().size(), 5);
+    QCOMPARE(value(tables(data, "UAV2")[0], 2), QString("AUTO.LAND"));
+    QCOMPARE(data.findChildren<QTableWidget *>().size(), 10);
+    QCOMPARE(tables(data, "UGV1").size(), 3);
+
+    // A refresh writes the tab on screen; a built tab off screen catches up when shown.
+    map[2].uavState.mode = "OFFBOARD";
+    map[-1].ugvState.battery = 12.5f;
+    data.updateRecords(map);
+    QCOMPARE(value(data.widget(3)->findChild<QTableWidget *>(), 4), QString("12.50"));
+    QCOMPARE(value(data.widget(1)->findChild<QTableWidget *>(), 2), QString("AUTO.LAND"));
+    QCOMPARE(value(tables(data, "UAV2")[0], 2), QString("OFFBOARD"));
+
+    // A removed tab's page goes with it.
+    QPointer<QWidget> page = data.widget(0);
+    data.removeRobot("UAV1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page.isNull());
 }
 
 void TestShowRobotData::refreshFillsValues()
@@ -164,6 +208,12 @@ void TestShowRobotData::sectionArrowsAndTheme()
     for (QLabel *l : separators) QCOMPARE(l->styleSheet(), QString("background: #E4E4E4;"));
     data.switchStyle(QString());
     for (QLabel *l : separators) QCOMPARE(l->styleSheet(), QString());
+
+    // A page first shown after a switch is built in the look then in force.
+    data.switchStyle("background: #E4E4E4;");
+    data.addRobot(2, 1, "UAV2");
+    QToolBox *later = toolBox(data, "UAV2");
+    for (QLabel *l : later->findChildren<QLabel *>()) QCOMPARE(l->styleSheet(), QString("background: #E4E4E4;"));
 }
 
 void TestShowRobotData::helpButtons()

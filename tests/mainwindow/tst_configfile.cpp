@@ -1,6 +1,7 @@
 // The settings file as the main window applies and writes it: a configured
-// station survives a save and a load, a first start and a damaged file start
-// cleanly, and a file that cannot be written is reported to the operator.
+// station survives a save and a load, a first start shows the limits in use, a
+// damaged file never keeps the station from receiving and is reported in one
+// box, and a file that cannot be written is reported to the operator.
 #include "autoload1.h"
 #include "frameselectionlabel.h"
 #include "frmmain.h"
@@ -9,15 +10,20 @@
 #include "boxrecorder.h"
 #include "robot.h"
 #include "stationconfig.h"
+#include "vehiclepeer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -39,25 +45,6 @@ Joystick *mainJoystick(const frmMain &window)
     return window.findChild<FrameSelectionLabel *>()->findChild<Joystick *>();
 }
 
-// The joystick limit handlers belong to another part of the window. Where
-// they are not wired yet, this does their job from the same fields; where they
-// are, it sets the value they have just set.
-void standInForHandlers(frmMain &window)
-{
-    Joystick *joystick = mainJoystick(window);
-    const std::pair<const char *, std::pair<const char *, double Joystick::*>> limits[] = {
-        {"Max_Vx_Ok_Btn", {"Max_Vx_Text", &Joystick::maxVx}},
-        {"Max_Vy_Ok_Btn", {"Max_Vy_Text", &Joystick::maxVy}},
-        {"Max_Vz_Ok_Btn", {"Max_Vz_Text", &Joystick::maxVz}},
-        {"Max_Vyaw_Ok_Btn", {"Max_Vyaw_Text", &Joystick::maxYawRate}}};
-    for (const auto &[button, field] : limits) {
-        QLineEdit *text = widget<QLineEdit>(window, field.first);
-        const auto member = field.second;
-        QObject::connect(widget<QAbstractButton>(window, button), &QAbstractButton::clicked, &window,
-                         [joystick, text, member] { joystick->*member = text->text().toDouble(); });
-    }
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -70,6 +57,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Waits, without running the event loop, for the station's receive thread to
+// bind its port (UDP 55555).
+bool receiverBinds()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        QFile udp(QStringLiteral("/proc/net/udp"));
+        if (udp.open(QIODevice::ReadOnly) && udp.readAll().contains(":D903 "))
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 QStringList swarmTicks(const frmMain &window)
@@ -94,7 +96,6 @@ class TestConfigFile : public QObject
     std::unique_ptr<frmMain> start()
     {
         auto window = std::make_unique<frmMain>();
-        standInForHandlers(*window);
         window->show();
         static char name[] = "tst_configfile";
         static char *argv[] = {name, nullptr};
@@ -126,6 +127,10 @@ private slots:
             Joystick *joystick = mainJoystick(*window);
             QCOMPARE(joystick->maxVx, 5.0);
             QCOMPARE(joystick->maxYawRate, 1.5707963267948966);
+            // The labels show the limits in force, not the form's 0.00.
+            for (const char *label : {"Current_Vx", "Current_Vy", "Current_Vz"})
+                QCOMPARE(widget<QLabel>(*window, label)->text(), QStringLiteral("当前速度: 5.00 m/s  "));
+            QCOMPARE(widget<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
             QVERIFY(widget<QAbstractButton>(*window, "swarm_mode2_btn")->isChecked());
             QVERIFY(widget<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
             QVERIFY(!widget<QAbstractButton>(*window, "gimbal_send_tcpudp")->isEnabled());
@@ -228,6 +233,8 @@ private slots:
             Joystick *joystick = mainJoystick(*window);
             QCOMPARE(joystick->maxVx, 1.5);
             QCOMPARE(joystick->maxVz, 0.5);
+            QCOMPARE(widget<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 1.50 m/s  "));
+            QCOMPARE(widget<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
             const QList<AutoLoad1 *> forms = widget(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>();
             QCOMPARE(forms.size(), 2);
             QVERIFY(forms[0]->isGenerateBtn());
@@ -241,6 +248,63 @@ private slots:
             QVERIFY(list->itemAt(list->count() - 1)->spacerItem());
         }
         QCOMPARE(readAll(path), written);
+    }
+
+    // The file's vehicles are registered with the receiver already listening:
+    // a fleet in the file never keeps the station deaf while it is applied.
+    void receiverListensWhileTheFileIsApplied()
+    {
+        writeFile(path, "[AllRobot]\nRobotCount=2\nRobot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n"
+                        "Robot1Id=-1\nRobot1Ip=127.0.0.22\nRobot1Name=UGV1\n");
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        QList<bool> listening;
+        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this,
+                [&] { listening << receiverBinds(); });
+        static char name[] = "tst_configfile";
+        static char *argv[] = {name, nullptr};
+        window->setupCommunication(1, argv);
+        QCOMPARE(listening, QList<bool>({true, true}));
+        QCOMPARE(window->fleetHub()->robots.size(), 2);
+        QVERIFY(recorder.boxes.isEmpty());
+    }
+
+    // Receiving begins before the file's vehicles are registered: from the
+    // first datagram on, a vehicle of the file is accepted only from its own
+    // address, never from one that got in before its registration.
+    void fileVehiclesAreCheckedFromTheFirstDatagram()
+    {
+        writeFile(path, "[AllRobot]\nRobotCount=2\nRobot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n"
+                        "Robot1Id=-1\nRobot1Ip=127.0.0.22\nRobot1Name=UGV1\n");
+        VehiclePeer peer;
+        UGVState spoofed{};
+        spoofed.ugv_id = 1;
+        spoofed.position = {66, 66, 0};
+        auto window = std::make_unique<frmMain>();
+        bool sent = false;
+        bool clicked = false;
+        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            sent = receiverBinds();
+            // UGV1 is not registered yet; the receive thread takes the frame now.
+            peer.sendUnicastBytes(VehiclePeer::frame(spoofed, -1), QHostAddress::LocalHost);
+            QThread::msleep(100);
+        });
+        static char name[] = "tst_configfile";
+        static char *argv[] = {name, nullptr};
+        window->setupCommunication(1, argv);
+        QVERIFY(sent);
+        Robot *ugv = window->fleetHub()->robots.value(-1);
+        QVERIFY(ugv);
+        QTest::qWait(300);
+        QCOMPARE(ugv->getUGVState().position[0], 0.0f);
+
+        UGVState genuine = spoofed;
+        genuine.position = {5, 5, 0};
+        QTRY_VERIFY((peer.sendUnicastBytes(VehiclePeer::frame(genuine, -1), QHostAddress(QStringLiteral("127.0.0.22"))),
+                     ugv->getUGVState().position[0] == 5.0f));
     }
 
     void changesAreSavedAtOnce()
@@ -260,7 +324,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("vehicles");
         QTest::addColumn<QStringList>("reported");
-        QTest::addColumn<double>("maxVx");
+        QTest::addColumn<int>("forms");
 
         QTest::newRow("bad entries") << QByteArray("[AllRobot]\nRobotCount=4\n"
                                                    "Robot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\nRobot0Type=UAV\nRobot0URL=rtsp://a\n"
@@ -273,28 +337,83 @@ private slots:
                                                    "[autoload%20Config]\nautoload_count=-1\n"
                                                    "[style]\nstyle=Purple\n")
                                      << QStringList({QStringLiteral("UAV1"), QStringLiteral("UGV4")})
-                                     << QStringList({QStringLiteral("300.1.1.1"), QStringLiteral("auto_connect"),
-                                                     QStringLiteral("swarm_location_source"), QStringLiteral("max_vx"),
-                                                     QStringLiteral("autoload_count")})
-                                     << 5.0;
-        QTest::newRow("huge count") << QByteArray("[AllRobot]\nRobotCount=2147483647\n")
-                                    << QStringList() << QStringList({QStringLiteral("RobotCount")})
-                                    << 5.0;
+                                     << QStringList({QStringLiteral("300.1.1.1"), QStringLiteral("名字不符合要求"),
+                                                     QStringLiteral("auto_connect"), QStringLiteral("swarm_location_source"),
+                                                     QStringLiteral("max_vx"), QStringLiteral("autoload_count")})
+                                     << 0;
+        QTest::newRow("huge count") << QByteArray("[AllRobot]\nRobotCount=2147483647\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n")
+                                    << QStringList({QStringLiteral("UAV1")})
+                                    << QStringList({QStringLiteral("RobotCount"), QStringLiteral("254")}) << 0;
+        // Every limit refused, each in its own way: one box names all four.
+        QTest::newRow("bad joystick limits") << QByteArray("[joystick%20Config]\nmax_vx=fast\nmax_vy=-1\nmax_vz=1e9\nmax_yaw=5000\n")
+                                             << QStringList()
+                                             << QStringList({QStringLiteral("max_vx"), QStringLiteral("max_vy"),
+                                                             QStringLiteral("z 轴最大速度"), QStringLiteral("yaw最大角速度")})
+                                             << 0;
+        QTest::newRow("oversized autoload_count") << QByteArray("[autoload%20Config]\nautoload_count=1000\n"
+                                                                "autoload_name_1=a\nautoload_cmd_1=ls\n"
+                                                                "autoload_name_2=b\nautoload_cmd_2=pwd\n")
+                                                  << QStringList() << QStringList({QStringLiteral("autoload_count")}) << 2;
+        // A stray quote swallows every line after it: the groups it hid are named.
+        QTest::newRow("garbage before a valid group") << QByteArray("x=\"oops\n[AllRobot]\nRobotCount=1\nRobot0Id=1\n"
+                                                                    "Robot0Ip=127.0.0.21\nRobot0Name=UAV1\n[style]\nstyle=Light\n")
+                                                      << QStringList()
+                                                      << QStringList({QStringLiteral("[AllRobot]"), QStringLiteral("[style]")})
+                                                      << 0;
+        // A trailing backslash carries the next line, the group's header, away.
+        QTest::newRow("header swallowed") << QByteArray("[rviz%20url]\nurl=/opt/a\\\n[AllRobot]\nRobotCount=1\nRobot0Id=1\n"
+                                                        "Robot0Ip=127.0.0.21\nRobot0Name=UAV1\n")
+                                          << QStringList() << QStringList({QStringLiteral("[AllRobot]")}) << 0;
         QByteArray noise(4096, '\0');
         for (int i = 0; i < noise.size(); ++i)
             noise[i] = char((i * 131 + 7) % 256);
-        QTest::newRow("binary noise") << noise << QStringList() << QStringList() << 5.0;
+        QTest::newRow("binary noise") << noise << QStringList() << QStringList({QStringLiteral("无法识别")}) << 0;
     }
 
+    // Whatever the file holds, the station receives from the start: a text
+    // message reaches the feedback list while the one box about the file is
+    // still open, and nothing beyond what the file holds is built.
     void damagedFileLoadsWhatIsValid()
     {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, vehicles);
         QFETCH(QStringList, reported);
-        QFETCH(double, maxVx);
+        QFETCH(int, forms);
         writeFile(path, content);
 
-        auto window = start();
+        VehiclePeer peer;
+        QStringList boxes;
+        bool receivedWhileOpen = false;
+        std::unique_ptr<frmMain> window;
+        const MessageBoxHook previous = setMessageBoxHook([&](MessageBoxKind, const QString &text) {
+            boxes << text;
+            auto *feedback = widget<QListWidget>(*window, "text_info_list");
+            TextInfo info{};
+            info.message = "still listening";
+            for (int i = 0; i < 100 && !receivedWhileOpen; ++i) {
+                peer.sendMulticast(info, 9);
+                QTest::qWait(20);
+                for (int row = 0; row < feedback->count(); ++row)
+                    receivedWhileOpen = receivedWhileOpen || feedback->item(row)->text().contains(QLatin1String("still listening"));
+            }
+            return QMessageBox::Yes;
+        });
+        window = start();
+        // The box waits for the event loop, after the file has been applied.
+        QVERIFY(boxes.isEmpty());
+        QTest::qWait(300);
+        setMessageBoxHook(previous);
+
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(receivedWhileOpen);
+        const QString box = boxes.first();
+        for (const QString &word : reported)
+            QVERIFY2(box.contains(word), qPrintable(word + QLatin1String(" not reported in: ") + box));
+        QVERIFY(box.contains(path));
+        // What was read aside is kept for the operator.
+        QVERIFY(box.contains(StationConfig::damagedCopyPath(path)));
+        QCOMPARE(readAll(StationConfig::damagedCopyPath(path)), content);
+
         QStringList names;
         for (Robot *robot : window->fleetHub()->robots)
             names << robot->getName();
@@ -302,26 +421,28 @@ private slots:
         QCOMPARE(names, vehicles);
         if (vehicles.contains(QStringLiteral("UGV4")))
             QCOMPARE(window->fleetHub()->robots.value(1)->getUrl(), QStringLiteral("rtsp://a"));
-        QCOMPARE(mainJoystick(*window)->maxVx, maxVx);
+        // A limit refused keeps the joystick's own, and the label says so.
+        QCOMPARE(mainJoystick(*window)->maxVx, 5.0);
+        QCOMPARE(widget<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 5.00 m/s  "));
+        QCOMPARE(widget(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>().size(), forms);
         QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
-        const QString all = recorder.all().join(QLatin1Char('\n'));
-        for (const QString &word : reported)
-            QVERIFY2(all.contains(word), qPrintable(word + QLatin1String(" not reported in: ") + all));
-        if (!reported.isEmpty())
-            QVERIFY(all.contains(path));
 
-        // The next save writes a sound file, whatever the damaged one held.
-        const int shown = recorder.boxes.size();
+        // A sound file is written at once, holding only what the form holds.
+        const auto check = [&] {
+            QSettings file(path, QSettings::IniFormat);
+            QCOMPARE(file.status(), QSettings::NoError);
+            QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
+            QCOMPARE(file.value(QStringLiteral("autoload Config/autoload_count")).toInt(), forms);
+            const QStringList groups = {QStringLiteral("AllRobot"), QStringLiteral("Gimbal Config"), QStringLiteral("Swarm Control"),
+                                        QStringLiteral("autoload Config"), QStringLiteral("joystick Config"),
+                                        QStringLiteral("rviz url"), QStringLiteral("style")};
+            for (const QString &key : file.allKeys())
+                QVERIFY2(groups.contains(key.section(QLatin1Char('/'), 0, 0)), qPrintable(key));
+        };
+        check();
         window.reset();
-        QCOMPARE(recorder.boxes.size(), shown);
-        QSettings file(path, QSettings::IniFormat);
-        QCOMPARE(file.status(), QSettings::NoError);
-        QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
-        const QStringList groups = {QStringLiteral("AllRobot"), QStringLiteral("Gimbal Config"), QStringLiteral("Swarm Control"),
-                                    QStringLiteral("autoload Config"), QStringLiteral("joystick Config"),
-                                    QStringLiteral("rviz url"), QStringLiteral("style")};
-        for (const QString &key : file.allKeys())
-            QVERIFY2(groups.contains(key.section(QLatin1Char('/'), 0, 0)), qPrintable(key));
+        check();
+        QVERIFY(recorder.boxes.isEmpty());
     }
 
     void saveFailureIsReportedOnce()

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,7 +91,15 @@ private slots:
         QCOMPARE(station.text("uav_state_armed_text"), QStringLiteral("解锁"));
         QCOMPARE(station.text("uav_px4_mode_text"), QStringLiteral("OFFBOARD"));
         QCOMPARE(station.text("label_lat_text"), QStringLiteral("30.5000000"));
-        QTRY_VERIFY(tableShows(station.widget<QWidget>("tabWidget"), QStringLiteral("OFFBOARD")));
+        // The data page shows the UAV's tab, built when the operator opens it.
+        station.window.show();
+        station.button("btnMain")->click();
+        station.button("tbtnMain3")->click();
+        auto *dataTabs = station.widget<QTabWidget>("tabWidget");
+        dataTabs->setCurrentIndex(0);
+        QCOMPARE(dataTabs->tabText(0), QStringLiteral("UAV1"));
+        QTRY_VERIFY(tableShows(dataTabs, QStringLiteral("OFFBOARD")));
+        station.button("tbtnMain1")->click();
 
         // An RTK fix lost: the light says why and the fix label turns amber.
         uav.state.gps_status = 4;
