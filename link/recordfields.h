@@ -8,6 +8,7 @@
 //   visit(v)              calls v("a", a); v("b", b); (const and non-const)
 //   visitPair(x, y, v)    calls v("a", x.a, y.a); ... for element-wise work
 //   operator== / !=
+//   recordName            "Foo", for printing
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@ struct EqualVisitor {
     struct Name {                                                                     \
         LIST(LINK_FIELD_DECLARE)                                                      \
         static constexpr bool isLinkRecord = true;                                    \
+        static constexpr const char *recordName = #Name;                              \
         template <class V> void visit(V &&v) { LIST(LINK_FIELD_VISIT) }              \
         template <class V> void visit(V &&v) const { LIST(LINK_FIELD_VISIT) }        \
         template <class V> static void visitPair(const Name &a, const Name &b, V &&v) \

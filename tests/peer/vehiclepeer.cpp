@@ -4,16 +4,23 @@
 
 VehiclePeer::VehiclePeer(QObject *parent) : QObject(parent)
 {
-    udp_.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    // Multicast only ever leaves through loopback.
-    udp_.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
-    udp_.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    bindUdp(QHostAddress(QHostAddress::LocalHost));
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = server_.nextPendingConnection()) {
             clients_.append(s);
             connect(s, &QTcpSocket::readyRead, this, [this, s] { readFrom(s); });
         }
     });
+}
+
+bool VehiclePeer::bindUdp(const QHostAddress &address)
+{
+    udp_.close();
+    if (!udp_.bind(address, 0)) return false;
+    // Multicast only ever leaves through loopback.
+    udp_.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    udp_.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    return true;
 }
 
 qint64 VehiclePeer::sendMulticastBytes(const QByteArray &bytes)
@@ -31,7 +38,7 @@ qint64 VehiclePeer::sendMulticastBytesFrom(const QByteArray &bytes, const QHostA
 
 qint64 VehiclePeer::sendUnicastBytes(const QByteArray &bytes, const QHostAddress &from)
 {
-    if (from == QHostAddress(QHostAddress::LocalHost))
+    if (from == udp_.localAddress())
         return udp_.writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), kStationMulticastPort);
     QUdpSocket other;
     other.bind(from, 0);

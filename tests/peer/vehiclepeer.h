@@ -45,6 +45,9 @@ public:
 
     explicit VehiclePeer(QObject *parent = nullptr);
 
+    // Datagrams leave from this address of the computer (127.0.0.1 at first).
+    bool bindUdp(const QHostAddress &address);
+
     template <class R> static QByteArray frame(const R &record, int key)
     {
         std::string out;
@@ -54,7 +57,7 @@ public:
 
     // To the group 224.0.0.88 on the loopback interface.
     qint64 sendMulticastBytes(const QByteArray &bytes);
-    // Unicast datagram to 127.0.0.1:55555.
+    // Unicast datagram to 127.0.0.1:55555, from the given address.
     qint64 sendUnicastBytes(const QByteArray &bytes, const QHostAddress &from = QHostAddress::LocalHost);
     template <class R> qint64 sendMulticast(const R &r, int key) { return sendMulticastBytes(frame(r, key)); }
     // To the group from a socket bound to from (an address of this computer).
@@ -65,6 +68,11 @@ public:
     bool sendTcpBytes(const QByteArray &bytes, int index = 0);
     template <class R> bool sendTcp(const R &r, int key, int index = 0) { return sendTcpBytes(frame(r, key), index); }
     QTcpSocket *tcp(int index) { return tcp_.at(static_cast<size_t>(index)).get(); }
+    bool tcpConnected(int index = 0) const
+    {
+        return static_cast<size_t>(index) < tcp_.size() && tcp_[static_cast<size_t>(index)] &&
+               tcp_[static_cast<size_t>(index)]->state() == QAbstractSocket::ConnectedState;
+    }
 
     // Listens for the station's commands on addr:8889.
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = kVehicleCommandPort);

@@ -1,0 +1,365 @@
+// The runnable test vehicle, run as a person runs it: a program beside the
+// station. Runs in a private network namespace (the station's fixed ports).
+#include "groundstation.h"
+#include "fleettestenv.h"
+#include "heartbeattext.h"
+#include "rcommunicationbridge.h"
+#include "recordfiller.h"
+#include "recordtext.h"
+#include "showimage.h"
+#include "vehiclepeer.h"
+
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QSet>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+// Runs the test vehicle and keeps what it prints.
+class TestVehicleProcess
+{
+public:
+    explicit TestVehicleProcess(const QStringList &arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(TEST_VEHICLE_EXECUTABLE), arguments);
+    }
+    ~TestVehicleProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    const QString &output()
+    {
+        printed += QString::fromUtf8(process.readAllStandardOutput());
+        return printed;
+    }
+    bool finishedCleanly()
+    {
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QProcess process;
+    QString printed;
+};
+
+// The station's side of the datagram channel: every frame with its sender.
+class DatagramReceiver
+{
+public:
+    DatagramReceiver()
+    {
+        socket.bind(QHostAddress::AnyIPv4, VehiclePeer::kStationMulticastPort);
+        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                ReceivedFrame f;
+                f.bytes = d.data();
+                f.from = d.senderAddress();
+                wire::FrameHeader header;
+                const uint8_t *payload = nullptr;
+                if (!wire::checkFrame(reinterpret_cast<const uint8_t *>(f.bytes.constData()),
+                                      static_cast<size_t>(f.bytes.size()), header, payload)) {
+                    ++malformed;
+                    continue;
+                }
+                f.type = header.type;
+                f.key = header.robotKey;
+                frames.append(f);
+            }
+        });
+    }
+    QUdpSocket socket;
+    QList<ReceivedFrame> frames;
+    int malformed = 0;
+};
+
+double planarRadius(const f32x3 &p)
+{
+    return std::hypot(p[0], p[1]);
+}
+
+}  // namespace
+
+class TestTestVehicle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { env.renew(); }
+    void recordsPrintFromTheirFieldList_data();
+    void recordsPrintFromTheirFieldList();
+    void eachVehicleSendsFromItsOwnAddress_data();
+    void eachVehicleSendsFromItsOwnAddress();
+    void commandsArePrintedAndEchoed();
+    void theHubAcceptsEveryVehicle();
+    void refusesWhatItCannotDo_data();
+    void refusesWhatItCannotDo();
+
+private:
+    FleetTestEnv env;
+};
+
+void TestTestVehicle::recordsPrintFromTheirFieldList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    ModeSelection m;
+    m.mode = 8;
+    m.robot_ids = {1, 200};
+    m.swarm_num = -3;
+    m.shell_command = "echo \"a\\b\"\n";
+    QTest::newRow("bytes as numbers, list, escaped text")
+        << QString::fromStdString(recordText(m))
+        << R"(ModeSelection{mode=8 robot_ids=[1, 200] flag=0 is_simulation=0 swarm_num=-3 shell_command="echo \"a\\b\"\x0a"})";
+
+    ParamSettings p;
+    p.module = 3;
+    p.params = {{3, "/x_max", "1.5"}, {1, "名字", ""}};
+    QTest::newRow("list of records, UTF-8 text")
+        << QString::fromStdString(recordText(p))
+        << QStringLiteral(R"(ParamSettings{module=3 params=[{type=3 name="/x_max" value="1.5"}, {type=1 name="名字" value=""}]})");
+
+    GimbalControl g;
+    g.Id = 255;
+    g.mode = 1;
+    g.rates = {0.5f, -1.25f, 1e-7f};
+    QTest::newRow("fixed array of floats")
+        << QString::fromStdString(recordText(g))
+        << R"(GimbalControl{Id=255 mode=1 roll_mode=0 pitch_mode=0 yaw_mode=0 rates=[0.5, -1.25, 1e-07] reserved=0 zoom=0 extra_text=""})";
+
+    UAVCommand c;
+    c.Command_ID = 4294967295u;
+    c.Yaw_Rate_Mode = true;
+    c.latitude = 22.5431;
+    const QString commandText = QString::fromStdString(recordText(c));
+    QVERIFY2(commandText.contains(QStringLiteral(" Yaw_Rate_Mode=true ")), qPrintable(commandText));
+    QTest::newRow("unsigned 32-bit, bool, double")
+        << commandText.mid(commandText.indexOf(QStringLiteral("latitude")))
+        << R"(latitude=22.5431 longitude=0 altitude=0 Command_ID=4294967295 extra_text=""})";
+}
+
+void TestTestVehicle::recordsPrintFromTheirFieldList()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
+}
+
+void TestTestVehicle::eachVehicleSendsFromItsOwnAddress_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("datagrams") << false;
+    QTest::newRow("tcp") << true;
+}
+
+void TestTestVehicle::eachVehicleSendsFromItsOwnAddress()
+{
+    QFETCH(bool, tcp);
+    DatagramReceiver datagrams;
+    VehiclePeer tcpStation;  // the station's TCP port, read as the vehicle reads its own
+    QVERIFY(tcpStation.listen(QHostAddress::LocalHost, VehiclePeer::kStationTcpPort));
+
+    QStringList arguments{"--uavs", "2", "--ugvs", "1", "--rate", "20", "--seconds", "1.2"};
+    if (tcp) arguments << "--tcp";
+    TestVehicleProcess vehicles(arguments);
+    QVERIFY(vehicles.finishedCleanly());
+    QTest::qWait(100);  // the last datagrams in flight
+
+    const QList<ReceivedFrame> &frames = tcp ? tcpStation.received : datagrams.frames;
+    QCOMPARE(tcp ? datagrams.frames.size() : tcpStation.received.size(), 0);
+    QCOMPARE(datagrams.malformed + tcpStation.malformed, 0);
+
+    const std::map<int, QString> addressOfKey{{1, "127.0.0.2"}, {2, "127.0.0.3"}, {-1, "127.0.1.2"}};
+    const std::map<int, std::set<int>> kindsOfKey{
+        {1, {MSG_UAV_STATE, MSG_HEARTBEAT, MSG_UAV_CONTROL_STATE, MSG_GIMBAL_STATE, MSG_TEXT_INFO}},
+        {2, {MSG_UAV_STATE, MSG_HEARTBEAT, MSG_UAV_CONTROL_STATE, MSG_GIMBAL_STATE, MSG_TEXT_INFO}},
+        {-1, {MSG_UGV_STATE, MSG_HEARTBEAT, MSG_TEXT_INFO}}};
+    std::map<int, std::set<int>> seen;
+    std::map<int, std::vector<qint64>> stateStamps;  // milliseconds
+    for (const ReceivedFrame &f : frames) {
+        QVERIFY2(addressOfKey.count(f.key), qPrintable(QString::number(f.key)));
+        QCOMPARE(f.from.toString(), addressOfKey.at(f.key));
+        seen[f.key].insert(f.type);
+        // The vehicle number inside the record agrees with the sender, and
+        // the states lie on the vehicle's circle.
+        UAVState uav;
+        UGVState ugv;
+        GimbalState gimbal;
+        UAVControlState control;
+        Heartbeat heartbeat;
+        if (f.as(uav)) {
+            QCOMPARE(int(uav.uav_id), f.key);
+            QVERIFY(std::abs(planarRadius(uav.position) - 10) < 1e-3);
+            QCOMPARE(uav.position[2], 5.0f);
+            stateStamps[f.key].push_back(qint64(uav.stamp_sec) * 1000 + uav.stamp_nsec / 1000000);
+        } else if (f.as(ugv)) {
+            QCOMPARE(-int(ugv.ugv_id), f.key);
+            QVERIFY(std::abs(planarRadius(ugv.position) - 20) < 1e-3);
+            stateStamps[f.key].push_back(qint64(ugv.stamp_sec) * 1000 + ugv.stamp_nsec / 1000000);
+        } else if (f.as(gimbal)) {
+            QCOMPARE(int(gimbal.Id), f.key);
+        } else if (f.as(control)) {
+            QCOMPARE(int(control.uav_id), f.key);
+        } else if (f.as(heartbeat)) {
+            const double cpu = HeartbeatText::cpuUsage(heartbeat.message);
+            QVERIFY2(cpu > 0 && cpu < 100, heartbeat.message.c_str());
+            QVERIFY2(HeartbeatText::rosNodes(heartbeat.message).contains(QStringLiteral("/communication_bridge")),
+                     heartbeat.message.c_str());
+        }
+    }
+    for (const auto &[key, kinds] : kindsOfKey) {
+        QVERIFY2(seen[key] == kinds, qPrintable(QString::number(key)));
+        // 20 states a second: the typical spacing of their time stamps is 50 ms.
+        std::vector<qint64> &stamps = stateStamps[key];
+        QVERIFY(stamps.size() >= 5);
+        std::sort(stamps.begin(), stamps.end());
+        std::vector<qint64> gaps;
+        for (size_t i = 1; i < stamps.size(); ++i) gaps.push_back(stamps[i] - stamps[i - 1]);
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        const qint64 median = gaps[gaps.size() / 2];
+        QVERIFY2(median >= 40 && median <= 70, qPrintable(QString::number(median)));
+    }
+    // Two vehicles of the same kind are at different places on their circle.
+    UAVState first, second;
+    for (const ReceivedFrame &f : frames) {
+        if (f.key == 1) f.as(first);
+        if (f.key == 2) f.as(second);
+    }
+    QVERIFY(std::hypot(first.position[0] - second.position[0], first.position[1] - second.position[1]) > 5);
+}
+
+void TestTestVehicle::commandsArePrintedAndEchoed()
+{
+    DatagramReceiver station;
+    TestVehicleProcess vehicles({"--uavs", "1", "--seconds", "20"});
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), 5000);
+
+    struct Case {
+        QByteArray frame;
+        std::string text;
+        bool echoed;
+    };
+    const auto command = [](const auto &record, bool echoed) {
+        return Case{VehiclePeer::frame(record, 1), recordText(record), echoed};
+    };
+    // What a vehicle echoes is what the station receives back: commands,
+    // swarm commands and parameter sets; the rest is only printed.
+    const std::vector<Case> cases{
+        command(filledRecord<UAVCommand>(), true),
+        command(filledRecord<SwarmCommand>(20, 4), true),
+        command(filledRecord<ParamSettings>(20, 3), true),
+        command(filledRecord<ModeSelection>(20, 3), false),
+        command(filledRecord<GimbalControl>(20, 3), false),
+        command(filledRecord<WindowPosition>(20, 3), false),
+    };
+
+    // As the station sends: one TCP connection to the vehicle's command port.
+    QTcpSocket toVehicle;
+    toVehicle.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), VehiclePeer::kVehicleCommandPort);
+    QVERIFY(toVehicle.waitForConnected(3000));
+    for (const Case &c : cases) toVehicle.write(c.frame);
+    QVERIFY(toVehicle.waitForBytesWritten(3000));
+
+    for (const Case &c : cases) {
+        const QString line = QStringLiteral("UAV1 <- ") + QString::fromStdString(c.text) +
+                             (c.echoed ? QStringLiteral("  (echoed)") : QString()) + '\n';
+        QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(line), qPrintable(line.left(60)), 5000);
+    }
+    QTest::qWait(200);
+    // Each echo is the very frame the station sent, from the vehicle's address.
+    QList<QByteArray> echoes;
+    for (const ReceivedFrame &f : station.frames) {
+        if (f.type == MSG_UAV_STATE || f.type == MSG_HEARTBEAT || f.type == MSG_UAV_CONTROL_STATE ||
+            f.type == MSG_GIMBAL_STATE || f.type == MSG_TEXT_INFO)
+            continue;
+        QCOMPARE(f.from.toString(), QStringLiteral("127.0.0.2"));
+        echoes.append(f.bytes);
+    }
+    QList<QByteArray> expected;
+    for (const Case &c : cases)
+        if (c.echoed) expected.append(c.frame);
+    QCOMPARE(echoes, expected);
+}
+
+void TestTestVehicle::theHubAcceptsEveryVehicle()
+{
+    GroundStation hub(0, nullptr);
+    QVERIFY(hub.addRobot(QStringLiteral("UAV1"), QStringLiteral("127.0.0.2"), 0));
+    QVERIFY(hub.addRobot(QStringLiteral("UAV2"), QStringLiteral("127.0.0.3"), 0));
+    QVERIFY(hub.addRobot(QStringLiteral("UGV1"), QStringLiteral("127.0.1.2"), 0));
+    hub.startReceiver(QStringLiteral("224.0.0.88"));
+    int rejected = 0;
+    connect(hub.receiver, &RCommunicationBridge::signalSourceRejected, this, [&rejected] { ++rejected; });
+    QTest::qWait(1500);  // both receive loops open
+
+    TestVehicleProcess vehicles({"--uavs", "2", "--ugvs", "1", "--seconds", "20"});
+    Robot *uav1 = hub.robots.value(1);
+    Robot *uav2 = hub.robots.value(2);
+    Robot *ugv1 = hub.robots.value(-1);
+    QTRY_VERIFY_WITH_TIMEOUT(uav1->getUAVState().mode == "OFFBOARD" && uav2->getUAVState().mode == "OFFBOARD" &&
+                                 planarRadius(ugv1->getUGVState().position) > 19,
+                             5000);
+    for (Robot *robot : {uav1, uav2, ugv1}) {
+        QVERIFY(robot->lastHeartbeatTime > 0);
+        QVERIFY(robot->getCPUUsage() > 0);
+        QVERIFY(robot->getRosNodes().contains(QStringLiteral("/communication_bridge")));
+    }
+    QCOMPARE(int(uav2->showImage->gimbalState.Id), 2);
+    QCOMPARE(int(uav1->getUAVControlState().uav_id), 1);
+
+    // A command from the hub reaches the vehicle at its address, is printed
+    // and comes back as the vehicle's echo.
+    UAVCommand move;
+    move.Agent_CMD = 4;
+    move.position_ref = {1, 2, 3};
+    move.Command_ID = 42;
+    hub.sendRecord(move, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(uav2->getUAVCommand(), move, 5000);
+    QVERIFY(vehicles.output().contains(QStringLiteral("UAV2 <- ") + QString::fromStdString(recordText(move))));
+    UGVCommand drive;
+    drive.mode = 3;
+    drive.position_ref = {4, 5};
+    hub.sendRecord(drive, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(drive)) + '\n'), 5000);
+    QCOMPARE(rejected, 0);
+}
+
+void TestTestVehicle::refusesWhatItCannotDo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no vehicles") << QStringList{"--uavs", "0"} << "no vehicles";
+    QTest::newRow("too many UAVs") << QStringList{"--uavs", "128"} << "--uavs takes a whole number from 0 to 127";
+    QTest::newRow("part of a vehicle") << QStringList{"--ugvs", "1.5"} << "--ugvs takes a whole number from 0 to 128";
+    QTest::newRow("no rate") << QStringList{"--rate", "0"} << "--rate takes a number from 0.1 to 500";
+    QTest::newRow("address taken") << QStringList{} << "UAV1: cannot listen on 127.0.0.2:8889";
+}
+
+void TestTestVehicle::refusesWhatItCannotDo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    // Another program already holds UAV1's command port.
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), VehiclePeer::kVehicleCommandPort));
+    QProcess process;
+    process.start(QStringLiteral(TEST_VEHICLE_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY2(QString::fromUtf8(process.readAllStandardError()).contains(said), qPrintable(said));
+}
+
+QTEST_MAIN(TestTestVehicle)
+#include "tst_testvehicle.moc"
