@@ -378,6 +378,7 @@ void RCommunicationBridge::multicastReceiveLoop()
     membership.imr_interface.s_addr = htonl(INADDR_ANY);
     if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0)
         std::cout << "Join multicast failed!" << std::endl;
+    multicastOpen_ = true;
 
     // One system call takes up to kDatagramsPerCall datagrams.
     std::vector<char> buffers(static_cast<size_t>(kDatagramsPerCall) * kBufferSize);
@@ -421,6 +422,7 @@ void RCommunicationBridge::multicastReceiveLoop()
         printRateLimited("Received message length <= 0, maybe connection has lost", 0);
         if (n < 0) backoff.fail();
     }
+    multicastOpen_ = false;
     ::close(multicastSocket);
     multicastSocket = -1;
 }
@@ -465,6 +467,7 @@ void RCommunicationBridge::tcpReceiveLoop()
         tcpListenSocket = -1;
         return;
     }
+    tcpOpen_ = true;
     // Vehicle connections may take at most a quarter of the process's
     // descriptors: the rest stay for files, the display, video and the web view.
     const int descriptorShare = static_cast<int>(std::min<rlim_t>(descriptorLimit() / 4, INT32_MAX));
@@ -537,7 +540,8 @@ void RCommunicationBridge::tcpReceiveLoop()
 
         for (size_t i = 0; i < peers.size(); ++i) {
             TcpPeer &peer = peers[i];
-            const short revents = ready > 0 ? fds[i + 1].revents : 0;
+            // A connection accepted just now was not polled: it has no events yet.
+            const short revents = ready > 0 && i + 1 < fds.size() ? fds[i + 1].revents : 0;
             if (!peer.paused && (revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
                 if (n > 0) {
@@ -575,6 +579,7 @@ void RCommunicationBridge::tcpReceiveLoop()
     for (TcpPeer &peer : peers) closePeer(peer);
     tcpConnections_ = 0;
     tcpClientSocket = -1;
+    tcpOpen_ = false;
     ::close(tcpListenSocket);
     tcpListenSocket = -1;
 }

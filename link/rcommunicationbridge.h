@@ -80,6 +80,10 @@ public:
     // What the receive threads hold right now (for tests and benchmarks).
     int tcpConnectionCount() const { return tcpConnections_; }
     int multicastReceiveBufferSize() const { return multicastBufferSize_; }
+    // The receive sockets are open (the library's socket members belong to
+    // the receive threads; read these from any other thread).
+    bool multicastReceiving() const { return multicastOpen_; }
+    bool tcpListening() const { return tcpOpen_; }
 
 signals:
     void signalUavState(UAVState state);
@@ -155,6 +159,8 @@ private:
     std::atomic<int> maxTcpConnections_{kDefaultMaxTcpConnections};
     std::atomic<int> tcpConnections_{0};
     std::atomic<int> multicastBufferSize_{0};
+    std::atomic<bool> multicastOpen_{false};
+    std::atomic<bool> tcpOpen_{false};
 };
 
 namespace received {

@@ -158,7 +158,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const long rssFleet = residentKiB();
     hub->startReceiver(RCommunicationBridge::kMulticastGroup);
-    while (hub->receiver->multicastSocket < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!hub->receiver->multicastReceiving()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     // Counted on the receive thread as the bridge emits, so the hub's GUI
     // thread carries only its own work.

@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     });
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     RCommunicationBridge bridge;
-    while (bridge.multicastSocket < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!bridge.multicastReceiving()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     print("fleet 255 UAV @ 50 Hz", run(bridge, 255, 50, seconds));
 

@@ -111,7 +111,7 @@ void TestReceiveBridge::initTestCase()
 {
     bridge = new RCommunicationBridge;
     // The TCP listener starts a second after the multicast one.
-    QTRY_VERIFY_WITH_TIMEOUT(bridge->tcpListenSocket >= 0 && bridge->multicastSocket >= 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->tcpListening() && bridge->multicastReceiving(), 5000);
 }
 
 void TestReceiveBridge::cleanupTestCase()

@@ -301,7 +301,7 @@ void TestTestVehicle::theHubAcceptsEveryVehicle()
     hub.startReceiver(QStringLiteral("224.0.0.88"));
     int rejected = 0;
     connect(hub.receiver, &RCommunicationBridge::signalSourceRejected, this, [&rejected] { ++rejected; });
-    QTest::qWait(1500);  // both receive loops open
+    QTRY_VERIFY_WITH_TIMEOUT(hub.receiver->multicastReceiving() && hub.receiver->tcpListening(), 5000);
 
     TestVehicleProcess vehicles({"--uavs", "2", "--ugvs", "1", "--seconds", "20"});
     Robot *uav1 = hub.robots.value(1);
