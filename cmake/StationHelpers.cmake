@@ -19,24 +19,27 @@ function(station_library name)
 endfunction()
 
 # station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
-# DISPLAY: needs a real X server (run under Xvfb); otherwise the offscreen platform.
-# NETNS: runs in a private network namespace with only loopback (fixed station
-# ports, multicast), so such tests can run in parallel and never leave the machine.
+# DISPLAY: needs a real X server: runs on an Xvfb of its own (tests/display-run.sh);
+# otherwise the offscreen platform, with no display at all.
+# NETNS: runs in private network and IPC namespaces with only loopback (fixed
+# station ports, multicast, the single-instance key), so such tests can run in
+# parallel, beside a running station, and never leave the machine.
 function(station_test name)
   cmake_parse_arguments(T "DISPLAY;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
-  if(T_NETNS)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/netns-run.sh $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
+  set(command $<TARGET_FILE:${name}>)
   if(T_DISPLAY)
     set(platform xcb)
+    list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/display-run.sh)
   else()
     set(platform offscreen)
   endif()
+  if(T_NETNS)
+    list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/netns-run.sh)
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -44,4 +47,7 @@ function(station_test name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};${STATION_TEST_ENVIRONMENT}")
+  if(NOT T_DISPLAY)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  endif()
 endfunction()
