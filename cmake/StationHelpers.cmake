@@ -18,6 +18,23 @@ function(station_library name)
   target_compile_definitions(${name} PUBLIC QT_DEPRECATED_WARNINGS QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 
+# Under AddressSanitizer Eigen stops trusting malloc's alignment and frees by
+# hand what PCL's own (uninstrumented) library allocated with plain malloc. A
+# target that includes PCL's headers keeps Eigen as the library has it.
+function(station_eigen_as_in_pcl target)
+  if(STATION_SANITIZE MATCHES "address")
+    target_compile_definitions(${target} PRIVATE EIGEN_MALLOC_ALREADY_ALIGNED=1)
+  endif()
+endfunction()
+
+# Run-time options of the sanitizers in every test: the first report ends the
+# test with a failing status. LeakSanitizer stays off: Qt, fontconfig, GStreamer
+# and Mesa keep caches for the life of the process, which it would report at exit.
+set(STATION_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+
 # station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
 # DISPLAY: needs a real X server: runs on an Xvfb of its own (tests/display-run.sh);
 # otherwise the offscreen platform, with no display at all.
@@ -49,5 +66,8 @@ function(station_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};${STATION_TEST_ENVIRONMENT}")
   if(NOT T_DISPLAY)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  endif()
+  if(STATION_SANITIZE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "wcommunicationbridge.h"
 
+#include "threadorder.h"
+
 #include <QSemaphore>
 
 namespace {
@@ -14,6 +16,8 @@ WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *paren
     qRegisterMetaType<SendReport>();
     init(static_cast<signed char>(id_), 8889, 55556, 55555, false);
     thread = new QThread(this);
+    // Emitted on the bridge's thread as its last act; the destructor's wait follows it.
+    connect(thread, &QThread::finished, this, [this] { markDoneBefore(this); }, Qt::DirectConnection);
     thread->start(QThread::InheritPriority);
     connect(this, SIGNAL(sendMsg(int)), this, SLOT(command(int)));
     moveToThread(thread);
@@ -30,6 +34,7 @@ WCommunicationBridge::~WCommunicationBridge()
     abortSends();
     thread->quit();
     thread->wait();
+    markDoneAfter(this);
 }
 
 void WCommunicationBridge::setIp(QString ip_)
