@@ -4,6 +4,7 @@
 // handled per second, messages lost, GUI-thread CPU time per second and
 // resident memory per registered vehicle. Run inside tests/netns-run.sh.
 #include "groundstation.h"
+#include "privatenetwork.h"
 #include "rcommunicationbridge.h"
 #include "wirecodec.h"
 
@@ -138,6 +139,7 @@ void sendFleet(const std::vector<Vehicle> &fleet, double hz, double seconds, std
 
 int main(int argc, char **argv)
 {
+    requirePrivateNetwork(argv[0]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());

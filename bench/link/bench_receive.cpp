@@ -1,6 +1,7 @@
 // The receive path on loopback: a sender thread plays a fleet of UAVs sending
 // state at a fixed rate into the receive bridge; a GUI-thread slot counts what
 // arrives and how long it took. Run inside tests/netns-run.sh (fixed ports).
+#include "privatenetwork.h"
 #include "rcommunicationbridge.h"
 #include "wirecodec.h"
 
@@ -124,6 +125,7 @@ void print(const char *label, const Result &r)
 
 int main(int argc, char **argv)
 {
+    requirePrivateNetwork(argv[0]);
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
         const QString overload = QStringLiteral("receive overload: ");

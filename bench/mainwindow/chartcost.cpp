@@ -6,11 +6,12 @@
 // runs. Also prints how often the chart reached the screen.
 //
 // Needs an X display (the web map) and the station's fixed ports:
-//   xvfb-run -a tests/netns-run.sh build/bench/mainwindow/bench_mainwindow_chartcost [seconds]
+//   tests/netns-run.sh tests/display-run.sh build/bench/mainwindow/bench_mainwindow_chartcost [seconds]
 #include "apphelpers.h"
 #include "appinit.h"
 #include "frmmain.h"
 #include "groundstation.h"
+#include "privatenetwork.h"
 #include "stationconfig.h"
 #include "stationmain.h"
 #include "vehiclepeer.h"
@@ -144,6 +145,7 @@ template <class W = QAbstractButton> W *child(frmMain &window, const char *name)
 
 int main(int argc, char *argv[])
 {
+    requirePrivateNetwork(argv[0]);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());

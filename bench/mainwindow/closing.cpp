@@ -3,10 +3,11 @@
 // playing, the others paused as switching vehicles leaves them), timed
 // from the start of the window's destruction to its end, which deletes every
 // vehicle. Run it inside a private network namespace under an X server:
-//   tests/netns-run.sh xvfb-run -a build/bench/mainwindow/bench_mainwindow_closing [streams]
+//   tests/netns-run.sh tests/display-run.sh build/bench/mainwindow/bench_mainwindow_closing [streams]
 #include "frmmain.h"
 #include "groundstation.h"
 #include "playingstream.h"
+#include "privatenetwork.h"
 #include "robot.h"
 #include "stationconfig.h"
 
@@ -60,6 +61,7 @@ double closeFleet(int argc, char **argv, const QString &url, int streams)
 
 int main(int argc, char *argv[])
 {
+    requirePrivateNetwork(argv[0]);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     if (geteuid() == 0)

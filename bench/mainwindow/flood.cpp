@@ -8,6 +8,7 @@
 //
 // Needs the station's fixed ports and multicast and an X server of its own:
 //   tests/netns-run.sh build/bench/mainwindow/bench_station_flood [station] [seconds per attack]
+#include "privatenetwork.h"
 #include "records.h"
 #include "wirecodec.h"
 
@@ -61,6 +62,36 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
     std::_Exit(127);
+}
+
+// An X server of its own, on a display number nobody holds: Xvfb picks it
+// and writes it to the pipe. Returns the server's process id, or -1.
+pid_t startXvfb(std::string &display)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (std::FILE *null = std::fopen("/dev/null", "w")) {
+            ::dup2(::fileno(null), 1);
+            ::dup2(::fileno(null), 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                 static_cast<char *>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = pid > 0 ? ::read(fds[0], number, sizeof number - 1) : -1;
+    ::close(fds[0]);
+    if (n <= 0) {
+        if (pid > 0) ::kill(pid, SIGTERM);
+        return -1;
+    }
+    display = ":" + std::to_string(std::atoi(number));
+    return pid;
 }
 
 long rssKiB(pid_t pid)
@@ -384,11 +415,14 @@ int main(int argc, char **argv)
 {
     const std::string station = argc > 1 ? argv[1] : STATION_EXECUTABLE;
     const std::chrono::seconds attackLength(argc > 2 ? std::atoi(argv[2]) : 10);
+    requirePrivateNetwork(argv[0]);
 
-    int displayNumber = 90;
-    while (::access(("/tmp/.X" + std::to_string(displayNumber) + "-lock").c_str(), F_OK) == 0) ++displayNumber;
-    const std::string display = ":" + std::to_string(displayNumber);
-    const pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {}, "/dev/null");
+    std::string display;
+    const pid_t xvfb = startXvfb(display);
+    if (xvfb < 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
 
     char homeTemplate[] = "/tmp/flood-home-XXXXXX";
     const std::string home = ::mkdtemp(homeTemplate);

@@ -6,7 +6,8 @@
 // then the resident memory once it has settled.
 //
 // Needs an X display and the station's fixed ports:
-//   xvfb-run -a tests/netns-run.sh build/bench/mainwindow/bench_mainwindow_startup [runs]
+//   tests/netns-run.sh tests/display-run.sh build/bench/mainwindow/bench_mainwindow_startup [runs]
+#include "privatenetwork.h"
 #include "xwindowprobe.h"
 
 #include <QCoreApplication>
@@ -174,6 +175,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    requirePrivateNetwork(argv[0]);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const QString executable = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(STATION_EXECUTABLE);
