@@ -64,9 +64,17 @@ function(station_test name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};${STATION_TEST_ENVIRONMENT}")
+  # A home of the test's own, also for tests that make none themselves: nothing
+  # a test writes (a data folder, caches) lands in the user's. The user's XDG
+  # folders would lead past it, so they go.
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home)
+  file(MAKE_DIRECTORY ${home})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HOME=${home}")
+  set(unset XDG_CONFIG_HOME=unset: XDG_DATA_HOME=unset: XDG_CACHE_HOME=unset: XDG_STATE_HOME=unset:)
   if(NOT T_DISPLAY)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    list(APPEND unset DISPLAY=unset:)
   endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${unset}")
   if(STATION_SANITIZE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
   endif()

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPair>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +32,20 @@ inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
     m.flag = flag;
     return m;
 }
+
+// The window rewrites the data folder's config.ini under HOME, and a Station
+// removes it first: each Station has a home of its own, never the user's, and
+// gives the earlier one back when it goes.
+class PrivateHome
+{
+public:
+    PrivateHome() : previous(qgetenv("HOME")) { qputenv("HOME", dir.path().toLocal8Bit()); }
+    ~PrivateHome() { qputenv("HOME", previous); }
+
+private:
+    QByteArray previous;
+    QTemporaryDir dir;
+};
 
 class Station
 {
@@ -92,6 +107,7 @@ public:
         return items;
     }
 
+    PrivateHome home;  // before the window, which saves into it when it goes
     frmMain window;
 };
 
