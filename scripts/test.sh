@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite
-# headless: offscreen by default, under Xvfb for the tests that need a display.
+# Installs what is needed, builds and runs the whole test suite headless, as CI
+# does. The suite is built once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer: a report fails the test that met it. The receive
+# and send bridge tests run again under ThreadSanitizer, and the frame decoder
+# is fuzzed. Tests that need a display start an Xvfb of their own.
+# Arguments go to the run of the whole suite (ctest -R tst_link, for example).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
 jobs=$(nproc)
-export QTWEBENGINE_DISABLE_SANDBOX=1
-# The decoder fuzz run and the AddressSanitizer run of the vehicle-deletion
-# tests come first, so the whole suite's summary closes the output.
-bash scripts/fuzz.sh 30
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_ASAN=ON -DSTATION_BUILD_BENCH=OFF
-# Leak reports stay off: build-time helper programs would fail on them.
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$jobs" --target tst_vehicledelete
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-asan -R '^tst_vehicledelete$' --output-on-failure
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_SANITIZE=address,undefined
+cmake --build build-asan -j "$jobs"
+bridge_tests=(tst_receivebridge tst_sendbridge)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_SANITIZE=thread -DSTATION_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target "${bridge_tests[@]}"
+
+# The fuzz run and the ThreadSanitizer run come first, so the whole suite's
+# summary closes the output.
+bash scripts/fuzz.sh 30 build-asan
+# GCC's ThreadSanitizer cannot place its shadow memory where a kernel that
+# randomises many address bits puts the program: run it unrandomised where the
+# machine lets us.
+unrandomised=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then unrandomised=(setarch "$(uname -m)" -R); fi
+"${unrandomised[@]}" ctest --test-dir build-tsan --output-on-failure -R "^($(IFS='|'; echo "${bridge_tests[*]}"))\$"
+# Most tests wait on sockets and timers, so more run at once than there are cores.
+ctest --test-dir build-asan --output-on-failure -j $((jobs * 2)) "$@"
