@@ -181,7 +181,7 @@ int main(int argc, char **argv)
     const QString executable = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(STATION_EXECUTABLE);
     XWindowProbe x;
     if (!x.connected()) {
-        std::fprintf(stderr, "no X display: run under xvfb-run\n");
+        std::fprintf(stderr, "no X display: run under tests/display-run.sh\n");
         return 1;
     }
     std::printf("%-9s %12s %14s %14s %16s %12s %14s   (median of %d runs, ms since launch)\n", "vehicles", "window shown",

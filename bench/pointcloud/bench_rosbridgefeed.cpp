@@ -5,9 +5,10 @@
 //
 // The server binds 127.0.0.1:9090 and the scene needs OpenGL, so run it in a
 // private network namespace under an X server:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/netns-run.sh build/bench/pointcloud/bench_rosbridgefeed
+//   tests/netns-run.sh tests/display-run.sh build/bench/pointcloud/bench_rosbridgefeed
 #include "cloudencoder.h"
 #include "opengl_widget.h"
+#include "privatenetwork.h"
 #include "rosbridgelink.h"
 #include "topickind.h"
 
@@ -251,6 +252,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    requirePrivateNetwork(argv[0]);
     epoch.start();
     TimedApplication app(argc, argv);
     qRegisterMetaType<QAbstractSocket::SocketState>();

@@ -1,6 +1,6 @@
 // Deleting vehicles while they keep sending: the main window lets go of the
 // current vehicle before the hub deletes it and never reads it afterwards.
-// Also built with AddressSanitizer (STATION_ASAN) to catch any late read.
+// CI runs it under AddressSanitizer, which catches any late read.
 #include "stationfixture.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
-// Programs that bind the station's fixed ports or join its multicast group
-// (benchmarks run by hand) run in a network namespace of their own
-// (tests/netns-run.sh): they never meet a station running on this computer
-// and never send beyond it.
+// Programs that bind the fixed ports of the station or of its vehicles, or join
+// the station's multicast group (benchmarks run by hand), run in a network
+// namespace of their own (tests/netns-run.sh): they never meet a station or a
+// vehicle's software running on this computer and never send beyond it.
 
 #include <ifaddrs.h>
 
@@ -25,6 +25,6 @@ inline bool onlyLoopback()
 inline void requirePrivateNetwork(const char *program)
 {
     if (onlyLoopback()) return;
-    std::fprintf(stderr, "%s uses the station's fixed ports: run it as tests/netns-run.sh %s\n", program, program);
+    std::fprintf(stderr, "%s binds fixed ports: run it as tests/netns-run.sh %s\n", program, program);
     std::exit(2);
 }
