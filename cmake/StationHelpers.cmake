@@ -18,6 +18,15 @@ function(station_library name)
   target_compile_definitions(${name} PUBLIC QT_DEPRECATED_WARNINGS QT_NO_CAST_FROM_BYTEARRAY)
 endfunction()
 
+# station_build_tool(NAME SOURCES...): a program the build runs (one that draws
+# pictures, say). Never built with the sanitizers: a report at its exit (Qt's
+# platform objects live to the end) would stop the build.
+function(station_build_tool name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${STATION_WARNINGS} -fno-sanitize=all)
+  target_link_options(${name} PRIVATE -fno-sanitize=all)
+endfunction()
+
 # Under AddressSanitizer Eigen stops trusting malloc's alignment and frees by
 # hand what PCL's own (uninstrumented) library allocated with plain malloc. A
 # target that includes PCL's headers keeps Eigen as the library has it.
