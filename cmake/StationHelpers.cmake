@@ -86,5 +86,9 @@ function(station_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${unset}")
   if(STATION_SANITIZE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
+    # A report from a process the test started (a station, a test vehicle)
+    # fails the test even where that process's exit status is not looked at.
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION
+      "ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer|: runtime error: ")
   endif()
 endfunction()
