@@ -16,6 +16,7 @@ FFmpegWidget::FFmpegWidget(QWidget *parent) : QWidget(parent), ffmpegThread(new 
     connect(ffmpegThread, &FFmpegThread::receiveImageSize, this, &FFmpegWidget::setSize);
     connect(ffmpegThread, &FFmpegThread::receiveImageSize, this, &FFmpegWidget::receiveImageSize);
     connect(ffmpegThread, &FFmpegThread::recordingFailed, this, &FFmpegWidget::onRecordingFailed);
+    ffmpegThread->setShownSize(size());
 }
 
 FFmpegWidget::~FFmpegWidget()
@@ -56,14 +57,20 @@ void FFmpegWidget::setSize(int width, int height)
 
 void FFmpegWidget::resizeEvent(QResizeEvent *)
 {
+    ffmpegThread->setShownSize(size());
     updateRect();
 }
 
+// The decode thread scales each picture to the shown rectangle; only a
+// picture made for an earlier size (just after a resize) is scaled here.
 void FFmpegWidget::updateImage(const QImage &frame)
 {
-    image = imageRect.isEmpty()
-                ? QImage()
-                : frame.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (imageRect.isEmpty())
+        image = QImage();
+    else if (frame.size() == imageRect.size())
+        image = frame;
+    else
+        image = frame.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     update();
 }
 

@@ -20,6 +20,8 @@ public:
     FFmpegThread *thread() const { return ffmpegThread; }
     QRect shownRect() const { return imageRect; }
     bool hasImage() const { return !image.isNull(); }
+    // The picture as it is painted into shownRect().
+    const QImage &shownImage() const { return image; }
 
 signals:
     void receiveImageSize(int width, int height);

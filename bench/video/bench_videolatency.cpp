@@ -1,7 +1,8 @@
 // Added latency and processor cost of the station's FFmpeg player, next to a
 // plain GStreamer pipeline on the same local RTSP stream. Each picture carries
 // the wall clock of its entry into the encoder (stampserver.py); the age of a
-// picture is taken when it reaches the widget (after the widget has scaled it).
+// picture is taken when the widget paints it. Processor time is given for the
+// whole process and for the GUI thread alone.
 //
 //   bench_videolatency [measure seconds, default 6]
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +34,19 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
+double guiThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 struct Figures {
     size_t frames = 0;
     int p50 = 0;
     int p99 = 0;
     double cpuPercent = 0;
+    double guiPercent = -1;  // not measured
 };
 
 Figures summarise(std::vector<int32_t> ages, double cpu, double wall)
@@ -52,20 +62,47 @@ Figures summarise(std::vector<int32_t> ages, double cpu, double wall)
     return f;
 }
 
-// Processor and wall time between start() and stop().
+// Processor and wall time between start() and stop(), both called on the GUI thread.
 struct Window {
-    double cpu0 = 0, cpu = 0, wall = 0;
+    double cpu0 = 0, cpu = 0, gui0 = 0, gui = 0, wall = 0;
     QElapsedTimer timer;
     void start()
     {
         cpu0 = cpuSeconds();
+        gui0 = guiThreadSeconds();
         timer.start();
     }
     void stop()
     {
         cpu = cpuSeconds() - cpu0;
+        gui = guiThreadSeconds() - gui0;
         wall = timer.elapsed() / 1000.0;
     }
+};
+
+// Reads the time stamp of every picture the widget paints.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(FFmpegWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    std::vector<int32_t> *sink = nullptr;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QImage &image = widget->shownImage();
+        if (event->type() == QEvent::Paint && sink && image.cacheKey() != lastKey) {
+            lastKey = image.cacheKey();
+            uint32_t stamp = 0;
+            if (stampcode::read(image.constBits(), int(image.bytesPerLine()), image.width(), stamp))
+                sink->push_back(stampcode::ageMs(stamp));
+        }
+        return false;
+    }
+
+private:
+    FFmpegWidget *widget;
+    qint64 lastKey = 0;
 };
 
 void wait(int ms)
@@ -80,24 +117,28 @@ Figures runStationPlayer(const QString &url, int measureMs)
     FFmpegWidget widget;
     widget.resize(1280, 720);
     widget.show();
-    std::vector<int32_t> *sink = nullptr;
-    QObject::connect(widget.thread(), &FFmpegThread::receiveImage, &widget, [&sink](const QImage &image) {
-        uint32_t stamp = 0;
-        if (sink && stampcode::read(image.constBits(), int(image.bytesPerLine()), image.width(), stamp))
-            sink->push_back(stampcode::ageMs(stamp));
-    });
+    PaintWatch watch(&widget);
     widget.setUrl(url);
-    widget.open();
+    // A freshly started server sometimes misses its first client: ask again.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    while (!widget.hasImage() && sinceStart.elapsed() < 20000) {
+        if (!widget.thread()->isRunning())
+            widget.open();
+        wait(100);
+    }
     wait(kWarmupMs);
     std::vector<int32_t> ages;
     Window window;
     window.start();
-    sink = &ages;
+    watch.sink = &ages;
     wait(measureMs);
-    sink = nullptr;
+    watch.sink = nullptr;
     window.stop();
     widget.close();
-    return summarise(ages, window.cpu, window.wall);
+    Figures figures = summarise(ages, window.cpu, window.wall);
+    figures.guiPercent = 100.0 * window.gui / window.wall;
+    return figures;
 }
 
 Figures runBaseline(const QString &url, int measureMs)
@@ -115,7 +156,10 @@ Figures runBaseline(const QString &url, int measureMs)
 
 void print(const char *stream, const char *player, const Figures &f)
 {
-    std::printf("%-9s %-34s %7zu %8d %8d %12.1f\n", stream, player, f.frames, f.p50, f.p99, f.cpuPercent);
+    std::printf("%-9s %-34s %7zu %8d %8d %12.1f", stream, player, f.frames, f.p50, f.p99, f.cpuPercent);
+    if (f.guiPercent >= 0)
+        std::printf(" %12.1f", f.guiPercent);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -129,7 +173,8 @@ int main(int argc, char **argv)
     const int measureMs = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 6) * 1000;
     const QString server = QStringLiteral(STAMP_SERVER);
 
-    std::printf("%-9s %-34s %7s %8s %8s %12s\n", "stream", "player", "frames", "p50 ms", "p99 ms", "CPU % core");
+    std::printf("%-9s %-34s %7s %8s %8s %12s %12s\n", "stream", "player", "frames", "p50 ms", "p99 ms", "CPU % core",
+                "GUI % core");
     struct Format {
         const char *name;
         int width, height, fps;
