@@ -78,6 +78,11 @@ void frmMain::connectVideoGlue()
 
     videoOverlayTimer = new QTimer(this);
     connect(videoOverlayTimer, &QTimer::timeout, videoOverlayTimer, [this] { updateVideoOverlay(); }, Qt::DirectConnection);
+
+    // The form chose its route before these connections existed: let the page
+    // follow it (the record box belongs to the FFmpeg route).
+    imageWidget->updateButtonBar();
+    imageWidget->setFFmpegActive(ui->radioButton_ffmpeg->isChecked());
 }
 
 // --- video routes and overlay ---

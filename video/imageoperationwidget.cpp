@@ -51,6 +51,11 @@ QPoint ImageOperationWidget::mapToFrame(QPoint point) const
     return letterbox::widgetToFrame(point, width(), height(), imageWidth, imageHeight);
 }
 
+bool ImageOperationWidget::onPicture(QPoint point) const
+{
+    return letterbox::onPicture(point, width(), height(), imageWidth, imageHeight);
+}
+
 void ImageOperationWidget::mousePressEvent(QMouseEvent *event)
 {
     if (pressedButton != 0 || mode == 0)
@@ -94,6 +99,9 @@ void ImageOperationWidget::releaseBoxSelection(int button)
 {
     WindowPosition position;
     if (button == Qt::LeftButton) {
+        // A corner in a bar would put the target beyond the frame.
+        if (!onPicture(pressPoint) || !onPicture(currentPoint))
+            return;
         const QPoint a = mapToFrame(pressPoint);
         const QPoint b = mapToFrame(currentPoint);
         const int w = std::abs(a.x() - b.x());
@@ -145,7 +153,7 @@ void ImageOperationWidget::pickTarget(QPoint point)
         }
     }
     WindowPosition position;
-    if (detectionInfo.boxes.empty() && mapped.x() > 0 && mapped.y() > 0) {
+    if (detectionInfo.boxes.empty() && onPicture(point) && mapped.x() > 0 && mapped.y() > 0) {
         position.mode = 2;
         position.x = int16_t(mapped.x());
         position.y = int16_t(mapped.y());

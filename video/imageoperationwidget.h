@@ -38,6 +38,7 @@ protected:
 
 private:
     QPoint mapToFrame(QPoint point) const;
+    bool onPicture(QPoint point) const;
     void pickTarget(QPoint point);
     void sendDriveCommand(int button);
     void sendZoomCommand(uint8_t zoom);
