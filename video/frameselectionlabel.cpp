@@ -5,15 +5,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// The vehicle link takes at most five gimbal commands a second.
-constexpr int kCommandPauseMs = 200;
 constexpr double kRateLimit = 30.0;
 
 QString numberText(double value)
@@ -34,6 +31,7 @@ FrameSelectionLabel::FrameSelectionLabel(QWidget *parent) : QLabel(parent)
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFrameShape(QFrame::Box);
     setStyleSheet(QStringLiteral("border-style:none;"));
+    connect(&gimbalPacer, &GimbalPacer::send, this, &FrameSelectionLabel::frameSelectionModeManual);
 }
 
 void FrameSelectionLabel::setSelectionMode(int mode)
@@ -42,7 +40,7 @@ void FrameSelectionLabel::setSelectionMode(int mode)
     dragging = false;
     update();
     if (mode == 0)
-        emitGimbal(gimbalshapes::endManual(), false);
+        emitGimbal(gimbalshapes::endManual());
 }
 
 void FrameSelectionLabel::setGimbalState(GimbalState state)
@@ -60,11 +58,11 @@ void FrameSelectionLabel::setImageSize(int width, int height)
     update();
 }
 
-void FrameSelectionLabel::emitGimbal(const GimbalControl &control, bool pause)
+// Gimbal commands leave at most once per 200 ms, the latest one winning;
+// nothing sleeps on the GUI thread.
+void FrameSelectionLabel::emitGimbal(const GimbalControl &control)
 {
-    emit frameSelectionModeManual(control);
-    if (pause)
-        QThread::msleep(kCommandPauseMs);
+    gimbalPacer.submit(control);
 }
 
 void FrameSelectionLabel::mousePressEvent(QMouseEvent *event)
@@ -105,7 +103,7 @@ void FrameSelectionLabel::mouseReleaseEvent(QMouseEvent *event)
         if (selectionMode == 1 || selectionMode == 2)
             emit frameSelectionMode(WindowPosition{});
         else if (selectionMode == 3)
-            emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomStop), false);
+            emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomStop));
     }
 }
 
@@ -118,7 +116,7 @@ void FrameSelectionLabel::handleLeftRelease()
     } else if (selectionMode == 2) {
         handleClickRelease();
     } else if (selectionMode == 3) {
-        emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomNone), false);
+        emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomNone));
         lastRollRate = lastPitchRate = lastYawRate = 0;
         update();
     }
@@ -234,11 +232,14 @@ void FrameSelectionLabel::driveStep()
     yaw = clampRate(yaw);
     if (roll == lastRollRate && pitch == lastPitchRate && yaw == lastYawRate)
         return;
-    emitGimbal(gimbalshapes::manual(float(roll), float(pitch), float(yaw), gimbalshapes::ZoomNone), true);
+    emitGimbal(gimbalshapes::manual(float(roll), float(pitch), float(yaw), gimbalshapes::ZoomNone));
     lastRollRate = roll;
     lastPitchRate = pitch;
     lastYawRate = yaw;
-    update();
+    // Only the line of commanded rates changes: a drag repaints it on every
+    // move, and the whole translucent window each time would cost the GUI
+    // thread dearly.
+    update(f.left, f.top, f.shownWidth, 25);
 }
 
 void FrameSelectionLabel::wheelEvent(QWheelEvent *event)
@@ -247,7 +248,7 @@ void FrameSelectionLabel::wheelEvent(QWheelEvent *event)
         return;
     const QPoint angle = event->angleDelta();
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    emitGimbal(gimbalshapes::manual(0, 0, 0, delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut), true);
+    emitGimbal(gimbalshapes::manual(0, 0, 0, delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut));
 }
 
 void FrameSelectionLabel::mouseDoubleClickEvent(QMouseEvent *event)

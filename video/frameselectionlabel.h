@@ -2,6 +2,7 @@
 // Selection overlay over the GStreamer video: box and click targets, gimbal
 // drive and zoom, with the gimbal telemetry written on the picture.
 
+#include "gimbalpacer.h"
 #include "records.h"
 
 #include <QColor>
@@ -39,7 +40,7 @@ private:
     void handleClickRelease();
     void driveStep();
     bool isPressInCorner(int shownWidth, int shownHeight) const;
-    void emitGimbal(const GimbalControl &control, bool pause);
+    void emitGimbal(const GimbalControl &control);
 
     int selectionMode = 0;
     QPoint pressPoint;
@@ -54,4 +55,5 @@ private:
     double lastRollRate = 0;
     double lastPitchRate = 0;
     double lastYawRate = 0;
+    GimbalPacer gimbalPacer{this};
 };

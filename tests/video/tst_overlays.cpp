@@ -133,10 +133,13 @@ const std::vector<Case> &overlayCases()
          {wp(3, 0, 0, 0, 0, 200, 200, 7)}, {}, 0},
         {"click outside every box", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(500, 450), release(500, 450)}, {}, {}, 0},
         {"left drag drives yaw and pitch", {640, 480}, {1280, 720}, 3, {},
-         {press(320, 240), move(480, 240), move(480, 330), release(480, 330)},
+         {press(320, 240), move(480, 240), pause(), move(480, 330), pause(), release(480, 330), pause()},
          {}, {drive(0, 0, 15), drive(0, 15, 15), drive(0, 0, 0, 1)}, 0},
+        {"a fast drag: the release's stop replaces the waiting drive", {640, 480}, {1280, 720}, 3, {},
+         {press(320, 240), move(480, 240), move(480, 330), release(480, 330), pause()},
+         {}, {drive(0, 0, 15), drive(0, 0, 0, 1)}, 0},
         {"right drag rolls", {640, 480}, {1280, 720}, 3, {},
-         {press(320, 240, Qt::RightButton), move(288, 240), release(288, 240, Qt::RightButton)},
+         {press(320, 240, Qt::RightButton), move(288, 240), pause(), release(288, 240, Qt::RightButton), pause()},
          {}, {drive(3, 0, 0), drive(0, 0, 0, 1)}, 0},
         {"wheel forward zooms in", {640, 480}, {1280, 720}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
         {"wheel back zooms out", {640, 480}, {1280, 720}, 3, {}, {wheel(-120)}, {}, {drive(0, 0, 0, 2)}, 0},
@@ -169,10 +172,13 @@ const std::vector<Case> &labelCases()
         {"click outside every box", {1280, 720}, {640, 480}, 2, twoBoxes(), {press(500, 500), release(500, 500)},
          {wp(0, 0, 0, 0, 0, 0, 0, 0)}, {}, 0},
         {"drive, clamp, unchanged, stop", {1280, 720}, {640, 480}, 3, {},
-         {press(640, 360), move(700, 330), move(1200, 330), move(1210, 330), release(1210, 330)},
+         {press(640, 360), move(700, 330), pause(), move(1200, 330), pause(), move(1210, 330), release(1210, 330), pause()},
          {}, {drive(0, -2.5f, 3.75f), drive(0, -2.5f, 30), drive(0, 0, 0)}, 0},
+        {"a fast drag sends its latest rates", {1280, 720}, {640, 480}, 3, {},
+         {press(640, 360), move(700, 330), move(800, 330), move(1200, 330), pause()},
+         {}, {drive(0, -2.5f, 3.75f), drive(0, -2.5f, 30)}, 0},
         {"corner press rolls", {1280, 720}, {640, 480}, 3, {},
-         {press(200, 100), move(260, 110), move(210, 160)}, {}, {drive(-3.75f, 0, 0), drive(5, 0, 0)}, 0},
+         {press(200, 100), move(260, 110), pause(), move(210, 160), pause()}, {}, {drive(-3.75f, 0, 0), drive(5, 0, 0)}, 0},
         {"right release stops the zoom", {1280, 720}, {640, 480}, 3, {},
          {press(640, 360, Qt::RightButton), release(640, 360, Qt::RightButton)}, {}, {drive(0, 0, 0, 1)}, 0},
         {"wheel forward", {1280, 720}, {640, 480}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
@@ -250,12 +256,16 @@ void TestOverlays::overlayWheelStopsWhenIdle()
     std::vector<GimbalControl> controls;
     connect(&overlay, &ImageOperationWidget::sendGimbalControl, [&](GimbalControl g) { controls.push_back(g); });
     sendInput(&overlay, {wheel(120), wheel(120), wheel(-120)});
-    QCOMPARE(controls.size(), size_t(3));
-    // One stop after the last step, none for the earlier ones.
-    QTRY_COMPARE(controls.size(), size_t(4));
+    // The first step goes at once; the quick ones after it wait for the next
+    // free moment, where the latest wish (zoom out, or the idle stop when it
+    // comes as soon) wins; a single stop ends it all.
+    QCOMPARE(controls.size(), size_t(1));
+    QTRY_VERIFY(sameGimbal(controls.back(), drive(0, 0, 0, 1)));
+    QTest::qWait(500);
+    QVERIFY2(controls.size() == 2 || (controls.size() == 3 && sameGimbal(controls.at(1), drive(0, 0, 0, 2))),
+             qPrintable(describe(controls)));
+    QVERIFY(sameGimbal(controls.front(), drive(0, 0, 0, 3)));
     QVERIFY(sameGimbal(controls.back(), drive(0, 0, 0, 1)));
-    QTest::qWait(400);
-    QCOMPARE(controls.size(), size_t(4));
 }
 
 void TestOverlays::overlayModeChanges()
@@ -267,7 +277,7 @@ void TestOverlays::overlayModeChanges()
     const std::vector<std::pair<int, size_t>> steps = {{3, 0}, {1, 0}, {3, 0}, {0, 1}, {0, 1}, {2, 1}, {3, 1}, {0, 2}};
     for (const auto &[mode, expected] : steps) {
         overlay.setOperationMode(mode);
-        QCOMPARE(controls.size(), expected);
+        QTRY_COMPARE(controls.size(), expected);
     }
     QVERIFY(controls.back() == endManual());
 }
@@ -297,7 +307,7 @@ void TestOverlays::labelModesAndSizes()
     connect(&label, &FrameSelectionLabel::frameSelectionModeManual, [&](GimbalControl g) { controls.push_back(g); });
     label.setSelectionMode(0);
     label.setSelectionMode(0);
-    QCOMPARE(controls.size(), size_t(2));
+    QTRY_COMPARE(controls.size(), size_t(2));
     QVERIFY(controls[0] == endManual() && controls[1] == endManual());
 
     // A paint before any frame size must not fail.
