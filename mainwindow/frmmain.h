@@ -227,6 +227,8 @@ private:
     void sendUserCommand(AutoLoad1 *form);
     void updateSwarmFieldHints();
     void updateVideoOverlay();
+    // The feedback list hears when the FFmpeg player's stream stalls and recovers.
+    void reportVideoStall(bool stalled);
     bool isInVideoArea(const QPoint &point) const;
     QPoint toVideoArea(const QPoint &windowPoint) const;
     void openRvizView();

@@ -59,6 +59,8 @@ void frmMain::connectVideoGlue()
             currentRobot->showImage->setRecordVideo(on);
     });
     connect(imageWidget, &ImageWidget::recordingFailed, this, [](const QString &message) { showErrorBox(message); });
+    connect(imageWidget, &ImageWidget::streamStalled, this, [this] { reportVideoStall(true); });
+    connect(imageWidget, &ImageWidget::streamResumed, this, [this] { reportVideoStall(false); });
     connect(ui->tabWidget_2, &QTabWidget::tabBarClicked, this, [this](int index) { messagePanel->keepPosition = index == 1; });
 
     connect(ui->open_rviz_file_btn, &QPushButton::clicked, this,
@@ -130,6 +132,16 @@ void frmMain::switchImageStreamBtn()
     }
     imageWidget->updateButtonBar();
     imageWidget->setFFmpegActive(ui->radioButton_ffmpeg->isChecked());
+}
+
+// The FFmpeg player plays the current vehicle's stream.
+void frmMain::reportVideoStall(bool stalled)
+{
+    const QString vehicle = currentRobot ? currentRobot->getName() : QString();
+    if (stalled)
+        reportStation(1, tr("%1 视频中断：3 秒没有画面").arg(vehicle));
+    else
+        reportStation(0, tr("%1 视频已恢复").arg(vehicle));
 }
 
 void frmMain::imageState()

@@ -320,7 +320,7 @@ void FFmpegThread::run()
         if (!formatCtx)
             break;
         if (av_read_frame(formatCtx, packet) < 0) {
-            QThread::msleep(1);
+            reconnect();
             continue;
         }
         if (packet->stream_index == videoStreamIndex) {
@@ -342,6 +342,36 @@ void FFmpegThread::run()
     stopped = false;
     isPlay = false;
     logLine() << "stop ffmpeg thread";
+}
+
+// The stream was lost (the server went, the connection broke, or nothing came
+// for the socket time-out): open it again at once, then after 2, 4 and every
+// 8 s, until it plays or the owner asks for something else. The widget keeps
+// the last picture meanwhile.
+void FFmpegThread::reconnect()
+{
+    logLine() << "stream lost, opening it again";
+    for (int attempt = 0; !stopped && !isPlay; ++attempt) {
+        if (attempt > 0 && !waitFor(std::min(8000, 1000 << attempt)))
+            return;
+        if (assembler)
+            assembler->flush();
+        recordVideoFree();
+        free();
+        if (init())
+            return;
+    }
+}
+
+// False when a stop or play request came first.
+bool FFmpegThread::waitFor(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (stopped || isPlay)
+            return false;
+        QThread::msleep(50);
+    }
+    return !stopped && !isPlay;
 }
 
 void FFmpegThread::free()

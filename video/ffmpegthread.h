@@ -76,6 +76,8 @@ private:
     bool startRecordingLocked();
     bool failRecording(const char *message);
     void closeRecording();
+    void reconnect();
+    bool waitFor(int ms);
     void openPiecewise(AVStream *videoStream);
     void decodeAndShow(const AVPacket *input);
     void writeAccessUnit(std::vector<uint8_t> &&data, int64_t pts, int64_t dts);

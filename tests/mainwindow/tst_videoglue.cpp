@@ -1,14 +1,21 @@
 // The main window's video page glue through the real window: which controls
-// the chosen video route shows.
+// the chosen video route shows, and what the window says when the FFmpeg
+// player's stream dies and comes back (a real RTSP server on 127.0.0.1).
+#include "ffmpegwidget.h"
 #include "frmmain.h"
 #include "groundstation.h"
 #include "boxrecorder.h"
+#include "rtsptestserver.h"
 #include "stationconfig.h"
+#include "vehiclepeer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +58,8 @@ private slots:
         qputenv("HOME", home.path().toLocal8Bit());
         QVERIFY(StationConfig::defaultPath().startsWith(home.path()));
     }
+
+    void init() { QFile::remove(StationConfig::defaultPath()); }
 
     // The FFmpeg route is the one a station starts with, also when it comes
     // back with the vehicles its configuration file holds; the record box
@@ -109,6 +118,52 @@ private slots:
         QVERIFY(at("pushButton_boxSelection", 0).lightness() > at("pushButton_boxSelection", 2).lightness() + 20);
         QVERIFY(at("pushButton_null", 0).lightness() > at("pushButton_null", 2).lightness() + 20);
         QCOMPARE(at("pushButton_manual", 0), at("pushButton_manual", 2));
+    }
+
+    // The current vehicle's stream, played on the FFmpeg route, dies: within
+    // 4 s the video area says so and the feedback list warns, naming the
+    // vehicle; once the server is back both say it is over.
+    void deadStreamShows()
+    {
+        RtspTestServer server;
+        RtspTestStream stream;
+        stream.pattern = QStringLiteral("ball");
+        server.addMount(QStringLiteral("/cam"), RtspTestServer::launchLine(stream));
+        QVERIFY(server.start());
+        VehiclePeer vehicle;
+        QVERIFY(vehicle.listen());
+        auto window = start();
+        widget<QLineEdit>(*window, "lineEdit_ip")->setText(QStringLiteral("127.0.0.1"));
+        widget<QLineEdit>(*window, "lineEdit_name")->setText(QStringLiteral("UAV1"));
+        emit widget<QAbstractButton>(*window, "btnAddRobot")->clicked();
+        widget<QAbstractButton>(*window, "select_all_id_checkbox")->click();
+        widget<QAbstractButton>(*window, "btnReconnect")->click();
+        QTRY_COMPARE(widget<QComboBox>(*window, "comboBox_robot")->currentText(), QStringLiteral("UAV1"));
+        widget<QLineEdit>(*window, "video_url_lineEdit")->setText(server.url(QStringLiteral("/cam")));
+        widget<QAbstractButton>(*window, "video_url_btn")->click();
+        widget<QAbstractButton>(*window, "playImage_btn")->click();
+        auto *player = window->findChild<FFmpegWidget *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasImage(), 20000);
+
+        const auto feedbackHas = [&](const QString &part) {
+            auto *list = widget<QListWidget>(*window, "text_info_list");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().contains(part))
+                    return true;
+            return false;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 4000);
+        QTRY_VERIFY(feedbackHas(QStringLiteral("WARN")) && feedbackHas(QStringLiteral("UAV1 视频中断")));
+        QVERIFY(clock.elapsed() < 4000);
+        QVERIFY(player->hasImage());
+
+        QVERIFY(server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isStreamStalled(), 20000);
+        QTRY_VERIFY(feedbackHas(QStringLiteral("UAV1 视频已恢复")));
+        QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
     }
 };
 

@@ -44,6 +44,12 @@ bool RtspTestServer::start()
         addMount(QStringLiteral("/b"), launchLine(small));
     }
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A server started again comes back on the port its clients know.
+    if (port != 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RTSP_TEST_PORT"), QString::number(port));
+        process.setProcessEnvironment(env);
+    }
     process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(RTSP_TEST_SERVER_SCRIPT)} + mounts);
     if (!process.waitForStarted(5000))
         return false;

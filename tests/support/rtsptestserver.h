@@ -26,6 +26,7 @@ public:
     // (320x240) and "/b" (160x120).
     void addMount(const QString &mount, const QString &launch);
     // Starts the peer and waits for its port; false when it does not come up.
+    // Started again after stop(), it serves on the same port.
     bool start();
     void stop();
     void freeze();  // the server stops answering, connections stay open

@@ -1,7 +1,8 @@
 """RTSP test peer on 127.0.0.1. Arguments: pairs of mount and launch line.
-Binds a free port and prints it on the first line of output. Ends when its
+Binds a free port (or RTSP_TEST_PORT) and prints it on the first line of output. Ends when its
 standard input closes, so it never outlives a crashed test."""
 
+import os
 import sys
 
 import gi
@@ -15,7 +16,7 @@ def main():
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
-    server.set_service("0")
+    server.set_service(os.environ.get("RTSP_TEST_PORT", "0"))
     mounts = server.get_mount_points()
     args = sys.argv[1:]
     for path, launch in zip(args[0::2], args[1::2]):

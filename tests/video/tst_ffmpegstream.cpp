@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -85,6 +86,8 @@ private slots:
     void refusedUrlEndsTheThread();
     void stalledOrVanishedStreamClosesPromptly_data();
     void stalledOrVanishedStreamClosesPromptly();
+    void deadStreamSaysSoAndComesBack_data();
+    void deadStreamSaysSoAndComesBack();
 
 private:
     QTemporaryDir home;
@@ -335,6 +338,73 @@ void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly()
     QVERIFY(thread->isFinished());
     QTRY_VERIFY(!page->playWidget()->hasImage());
     delete page;
+}
+
+void TestFFmpegStream::deadStreamSaysSoAndComesBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("server gone") << "kill";
+    QTest::newRow("server silent") << "freeze";
+}
+
+// A stream that stops mid-play: within 4 s the player says so over the last
+// picture; the player keeps asking, and once the server is back the picture
+// returns and the notice goes. Pausing never counts as a stall.
+void TestFFmpegStream::deadStreamSaysSoAndComesBack()
+{
+    QFETCH(QString, how);
+    RtspTestServer server;
+    QVERIFY(startServer(server));
+    ImageWidget page;
+    page.resize(640, 520);
+    page.show();
+    FFmpegWidget *player = page.playWidget();
+    QSignalSpy stalled(&page, &ImageWidget::streamStalled);
+    QSignalSpy resumed(&page, &ImageWidget::streamResumed);
+    int pictures = 0;
+    QObject context;
+    connect(player->thread(), &FFmpegThread::receiveImage, &context, [&pictures] { ++pictures; });
+    page.openVideo(server.url(QStringLiteral("/test")));
+    QTRY_VERIFY_WITH_TIMEOUT(pictures >= 10, 20000);
+    QVERIFY(!player->isStreamStalled());
+
+    QElapsedTimer clock;
+    clock.start();
+    if (how == "kill")
+        server.stop();
+    else
+        server.freeze();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 4000);
+    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(stalled.size(), 1);
+    // The last picture stays, with the notice in amber over its middle.
+    QVERIFY(player->hasImage());
+    const QImage shot = player->grab().toImage();
+    QRect middle(0, 0, 160, 50);
+    middle.moveCenter(shot.rect().center());
+    int amber = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            amber += c.red() > 200 && c.green() > 140 && c.green() < 230 && c.blue() < 60;
+        }
+    QVERIFY2(amber > 100, qPrintable(QString::number(amber)));
+
+    if (how == "kill")
+        QVERIFY(server.start());
+    else
+        server.thaw();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isStreamStalled(), 20000);
+    QCOMPARE(resumed.size(), 1);
+    const int before = pictures;
+    QTRY_VERIFY(pictures > before + 10);
+
+    // Paused by the operator: no notice, however long.
+    page.pauseVideo();
+    QTest::qWait(3500);
+    QVERIFY(!player->isStreamStalled());
+    QCOMPARE(stalled.size(), 1);
+    page.closeVideo();
 }
 
 QTEST_MAIN(TestFFmpegStream)
