@@ -19,7 +19,7 @@ FFmpegWidget::FFmpegWidget(QWidget *parent) : QWidget(parent), ffmpegThread(new 
     connect(ffmpegThread, &FFmpegThread::recordingFailed, this, &FFmpegWidget::onRecordingFailed);
     ffmpegThread->setShownSize(size());
     clock.start();
-    watchTimer.setInterval(250);
+    watchTimer.setInterval(100);
     connect(&watchTimer, &QTimer::timeout, this, [this] { applyWatch(watch.checkAt(clock.elapsed())); });
 }
 

@@ -121,14 +121,10 @@ void wait(int ms)
     loop.exec();
 }
 
-Figures runStationPlayer(const QString &url, int measureMs)
+// A freshly started server sometimes misses its first client: ask again.
+void playUntilShown(FFmpegWidget &widget, const QString &url)
 {
-    FFmpegWidget widget;
-    widget.resize(1280, 720);
-    widget.show();
-    PaintWatch watch(&widget);
     widget.setUrl(url);
-    // A freshly started server sometimes misses its first client: ask again.
     QElapsedTimer sinceStart;
     sinceStart.start();
     while (!widget.hasImage() && sinceStart.elapsed() < 20000) {
@@ -136,6 +132,15 @@ Figures runStationPlayer(const QString &url, int measureMs)
             widget.open();
         wait(100);
     }
+}
+
+Figures runStationPlayer(const QString &url, int measureMs)
+{
+    FFmpegWidget widget;
+    widget.resize(1280, 720);
+    widget.show();
+    PaintWatch watch(&widget);
+    playUntilShown(widget, url);
     wait(kWarmupMs);
     std::vector<int32_t> ages;
     Window window;
@@ -200,14 +205,7 @@ double deadStreamCpuPercent(const QString &url, QProcess &server, int measureMs)
     FFmpegWidget widget;
     widget.resize(1280, 720);
     widget.show();
-    widget.setUrl(url);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    while (!widget.hasImage() && sinceStart.elapsed() < 20000) {
-        if (!widget.thread()->isRunning())
-            widget.open();
-        wait(100);
-    }
+    playUntilShown(widget, url);
     server.kill();
     server.waitForFinished(3000);
     wait(1000);

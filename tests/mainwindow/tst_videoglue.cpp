@@ -1,18 +1,11 @@
 // The main window's video page glue through the real window: which controls
 // the chosen video route shows, and what the window says when the FFmpeg
 // player's stream dies and comes back (a real RTSP server on 127.0.0.1).
+#include "ffmpegthread.h"
 #include "ffmpegwidget.h"
-#include "frmmain.h"
-#include "groundstation.h"
-#include "boxrecorder.h"
 #include "rtsptestserver.h"
-#include "stationconfig.h"
-#include "vehiclepeer.h"
+#include "stationfixture.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,35 +14,12 @@
 
 #include <memory>
 
-namespace {
-
-template <class T = QWidget>
-T *widget(const QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-}  // namespace
-
 class TestVideoGlue : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir home;
     BoxRecorder recorder;
-
-    std::unique_ptr<frmMain> start()
-    {
-        auto window = std::make_unique<frmMain>();
-        window->show();
-        static char name[] = "tst_videoglue";
-        static char *argv[] = {name, nullptr};
-        window->setupCommunication(1, argv);
-        return window;
-    }
 
 private slots:
     void initTestCase()
@@ -59,7 +29,6 @@ private slots:
         QVERIFY(StationConfig::defaultPath().startsWith(home.path()));
     }
 
-    void init() { QFile::remove(StationConfig::defaultPath()); }
 
     // The FFmpeg route is the one a station starts with, also when it comes
     // back with the vehicles its configuration file holds; the record box
@@ -67,22 +36,20 @@ private slots:
     void recordBoxFollowsTheRoute()
     {
         {
-            auto first = start();
-            widget<QLineEdit>(*first, "lineEdit_ip")->setText(QStringLiteral("127.0.0.2"));
-            widget<QLineEdit>(*first, "lineEdit_name")->setText(QStringLiteral("UAV1"));
-            emit widget<QAbstractButton>(*first, "btnAddRobot")->clicked();
-            QCOMPARE(first->fleetHub()->robots.size(), 1);
-            QVERIFY(!widget(*first, "recordVideo_checkBox")->isHidden());
+            Station first;
+            first.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.2"));
+            QCOMPARE(first.hub()->robots.size(), 1);
+            QVERIFY(!first.widget<QWidget>("recordVideo_checkBox")->isHidden());
         }
-        auto window = start();
-        QCOMPARE(window->fleetHub()->robots.size(), 1);
-        QWidget *box = widget(*window, "recordVideo_checkBox");
-        QVERIFY(widget<QAbstractButton>(*window, "radioButton_ffmpeg")->isChecked());
+        Station station(Station::Restart);
+        QCOMPARE(station.hub()->robots.size(), 1);
+        auto *box = station.widget<QWidget>("recordVideo_checkBox");
+        QVERIFY(station.button("radioButton_ffmpeg")->isChecked());
         QVERIFY(!box->isHidden());
 
-        widget<QAbstractButton>(*window, "radioButton_gsteramer")->click();
+        station.button("radioButton_gsteramer")->click();
         QVERIFY(box->isHidden());
-        widget<QAbstractButton>(*window, "radioButton_ffmpeg")->click();
+        station.button("radioButton_ffmpeg")->click();
         QVERIFY(!box->isHidden());
         QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
     }
@@ -100,16 +67,17 @@ private slots:
     void controlBarLook()
     {
         QFETCH(QString, look);
-        auto window = start();
-        widget<QAbstractButton>(*window, qPrintable(look))->click();
+        Station station;
+        station.window.show();
+        station.button(qPrintable(look))->click();
         for (const char *name : {"playImage_btn", "pauseImage_btn"})
-            QVERIFY2(!widget<QAbstractButton>(*window, name)->icon().pixmap(16).isNull(), name);
-        widget<QAbstractButton>(*window, "pushButton_click")->click();
+            QVERIFY2(!station.button(name)->icon().pixmap(16).isNull(), name);
+        station.button("pushButton_click")->click();
         // The control bar with its own background; points above the captions.
-        QWidget *controls = widget(*window, "widget_image_btn");
+        auto *controls = station.widget<QWidget>("widget_image_btn");
         const QImage bar = controls->grab().toImage();
         const auto at = [&](const char *button, int fromRight) {
-            const QWidget *b = widget(*window, button);
+            const QWidget *b = station.widget<QWidget>(button);
             return bar.pixelColor(b->mapTo(controls, QPoint(b->width() - 1 - fromRight, 4)));
         };
         QCOMPARE(at("pushButton_click", 2), QColor(0x60, 0x60, 0x60));
@@ -132,32 +100,37 @@ private slots:
         QVERIFY(server.start());
         VehiclePeer vehicle;
         QVERIFY(vehicle.listen());
-        auto window = start();
-        widget<QLineEdit>(*window, "lineEdit_ip")->setText(QStringLiteral("127.0.0.1"));
-        widget<QLineEdit>(*window, "lineEdit_name")->setText(QStringLiteral("UAV1"));
-        emit widget<QAbstractButton>(*window, "btnAddRobot")->clicked();
-        widget<QAbstractButton>(*window, "select_all_id_checkbox")->click();
-        widget<QAbstractButton>(*window, "btnReconnect")->click();
-        QTRY_COMPARE(widget<QComboBox>(*window, "comboBox_robot")->currentText(), QStringLiteral("UAV1"));
-        widget<QLineEdit>(*window, "video_url_lineEdit")->setText(server.url(QStringLiteral("/cam")));
-        widget<QAbstractButton>(*window, "video_url_btn")->click();
-        widget<QAbstractButton>(*window, "playImage_btn")->click();
-        auto *player = window->findChild<FFmpegWidget *>();
+        Station station;
+        station.window.show();
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        station.button("select_all_id_checkbox")->click();
+        station.button("btnReconnect")->click();
+        QTRY_COMPARE(station.vehicles()->currentText(), QStringLiteral("UAV1"));
+        station.widget<QLineEdit>("video_url_lineEdit")->setText(server.url(QStringLiteral("/cam")));
+        station.button("video_url_btn")->click();
+        station.button("playImage_btn")->click();
+        auto *player = station.window.findChild<FFmpegWidget *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->hasImage(), 20000);
 
         const auto feedbackHas = [&](const QString &part) {
-            auto *list = widget<QListWidget>(*window, "text_info_list");
+            auto *list = station.widget<QListWidget>("text_info_list");
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->text().contains(part))
                     return true;
             return false;
         };
+        // The rule counts from the last picture the window showed.
         QElapsedTimer clock;
         clock.start();
+        qint64 lastPicture = clock.elapsed();
+        QObject context;
+        connect(player->thread(), &FFmpegThread::receiveImage, &context, [&] { lastPicture = clock.elapsed(); });
         server.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 15000);
+        const qint64 noticed = clock.elapsed();
+        QVERIFY2(noticed - lastPicture <= 4000,
+                 qPrintable(QStringLiteral("notice %1 ms after the last picture").arg(noticed - lastPicture)));
         QTRY_VERIFY(feedbackHas(QStringLiteral("WARN")) && feedbackHas(QStringLiteral("UAV1 视频中断")));
-        QVERIFY(clock.elapsed() < 4000);
         QVERIFY(player->hasImage());
 
         QVERIFY(server.start());

@@ -361,21 +361,31 @@ void TestFFmpegStream::deadStreamSaysSoAndComesBack()
     FFmpegWidget *player = page.playWidget();
     QSignalSpy stalled(&page, &ImageWidget::streamStalled);
     QSignalSpy resumed(&page, &ImageWidget::streamResumed);
+    // When the last picture came, and when the notice did.
+    QElapsedTimer clock;
+    clock.start();
     int pictures = 0;
+    qint64 lastPicture = 0;
+    qint64 noticed = 0;
     QObject context;
-    connect(player->thread(), &FFmpegThread::receiveImage, &context, [&pictures] { ++pictures; });
+    connect(player->thread(), &FFmpegThread::receiveImage, &context, [&] {
+        ++pictures;
+        lastPicture = clock.elapsed();
+    });
+    connect(&page, &ImageWidget::streamStalled, &context, [&] { noticed = clock.elapsed(); });
     page.openVideo(server.url(QStringLiteral("/test")));
     QTRY_VERIFY_WITH_TIMEOUT(pictures >= 10, 20000);
     QVERIFY(!player->isStreamStalled());
 
-    QElapsedTimer clock;
-    clock.start();
     if (how == "kill")
         server.stop();
     else
         server.freeze();
-    QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 4000);
-    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+    // On a busy machine the player may still be catching up with what it had
+    // received: the rule counts from the last picture.
+    QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 15000);
+    QVERIFY2(noticed - lastPicture >= 2900 && noticed - lastPicture <= 4000,
+             qPrintable(QStringLiteral("notice %1 ms after the last picture").arg(noticed - lastPicture)));
     QCOMPARE(stalled.size(), 1);
     // The last picture stays, with the notice in amber over its middle.
     QVERIFY(player->hasImage());

@@ -405,27 +405,23 @@ void TestOverlays::barsGiveNoTarget()
     QFETCH(int, mode);
     QFETCH(std::vector<InputEvent>, events);
     QFETCH(bool, target);
-    const auto targets = [](const std::vector<WindowPosition> &emitted) {
-        return std::count_if(emitted.begin(), emitted.end(), [](const WindowPosition &p) { return p.mode != 0; });
+    // The targets (records of a mode other than 0) either overlay picks.
+    const auto targetsPicked = [&](auto &overlayWidget, auto setMode, auto signal) {
+        overlayWidget.resize(overlay);
+        overlayWidget.setImageSize(frame.width(), frame.height());
+        (overlayWidget.*setMode)(mode);
+        int picked = 0;
+        connect(&overlayWidget, signal, [&picked](WindowPosition p) { picked += p.mode != 0; });
+        sendInput(&overlayWidget, events);
+        return picked;
     };
-
     ImageOperationWidget ffmpegOverlay;
-    ffmpegOverlay.resize(overlay);
-    ffmpegOverlay.setImageSize(frame.width(), frame.height());
-    ffmpegOverlay.setOperationMode(mode);
-    std::vector<WindowPosition> fromOverlay;
-    connect(&ffmpegOverlay, &ImageOperationWidget::sendWindowPosition, [&](WindowPosition p) { fromOverlay.push_back(p); });
-    sendInput(&ffmpegOverlay, events);
-    QCOMPARE(targets(fromOverlay), target ? 1 : 0);
-
+    QCOMPARE(targetsPicked(ffmpegOverlay, &ImageOperationWidget::setOperationMode,
+                           &ImageOperationWidget::sendWindowPosition),
+             target ? 1 : 0);
     FrameSelectionLabel label;
-    label.resize(overlay);
-    label.setImageSize(frame.width(), frame.height());
-    label.setSelectionMode(mode);
-    std::vector<WindowPosition> fromLabel;
-    connect(&label, &FrameSelectionLabel::frameSelectionMode, [&](WindowPosition p) { fromLabel.push_back(p); });
-    sendInput(&label, events);
-    QCOMPARE(targets(fromLabel), target ? 1 : 0);
+    QCOMPARE(targetsPicked(label, &FrameSelectionLabel::setSelectionMode, &FrameSelectionLabel::frameSelectionMode),
+             target ? 1 : 0);
 }
 
 QTEST_MAIN(TestOverlays)
