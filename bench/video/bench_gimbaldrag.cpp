@@ -1,9 +1,11 @@
 // The operator drags on the video in manual gimbal mode for a few seconds,
 // through the real main window, on both video routes. Printed: the GUI
 // thread's longest stall and its 99th percentile (a watcher thread asks the
-// GUI thread every 2 ms to answer), first for as long with no drag, and what
-// the test vehicle on 127.0.0.1 received: gimbal commands per second, the
-// most in any one second, and the shortest gap between two of them.
+// GUI thread every 2 ms to answer) and its processor share, first for as long
+// with no drag; and what the test vehicle on 127.0.0.1 received: gimbal
+// commands per second, the most in any one second, and the shortest gap
+// between two of them. On a busy machine the stalls include the time the GUI
+// thread waits for a processor; its share shows the work it does itself.
 //
 // It binds the station's fixed ports and needs a display for the window's web
 // view: run it as
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -50,12 +53,22 @@ template <class T> T *widget(const QObject &window, const char *name)
     return found;
 }
 
-// How long the GUI thread takes to run a call posted from another thread.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// How long the GUI thread takes to run a call posted from another thread, and
+// how busy it is meanwhile; started and stopped on the GUI thread.
 class StallWatch
 {
 public:
     void start()
     {
+        cpu0 = threadSeconds();
+        wall.start();
         running = true;
         watcher = std::thread([this] {
             while (running) {
@@ -73,7 +86,9 @@ public:
         running = false;
         watcher.join();
         wait(50);  // the last answers
+        busyPercent = 100.0 * (threadSeconds() - cpu0) / (wall.elapsed() / 1000.0);
     }
+    double busyPercent = 0;
     double longest() const { return stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end()); }
     double percentile99() const
     {
@@ -85,12 +100,15 @@ public:
 private:
     std::atomic<bool> running{false};
     std::thread watcher;
+    double cpu0 = 0;
+    QElapsedTimer wall;
     std::vector<double> stalls;  // GUI thread only
 };
 
 struct Figures {
     double longestStall = 0;
     double stall99 = 0;
+    double guiPercent = 0;
     int commands = 0;
     double perSecond = 0;
     int busiestSecond = 0;
@@ -136,6 +154,7 @@ Figures drag(VehiclePeer &peer, int seconds, QPoint centre, const std::function<
     Figures f;
     f.longestStall = watch.longest();
     f.stall99 = watch.percentile99();
+    f.guiPercent = watch.busyPercent;
     std::vector<qint64> times;
     for (qint64 t : arrivals)
         if (t >= 0)
@@ -165,13 +184,14 @@ Figures idle(int seconds)
     Figures f;
     f.longestStall = watch.longest();
     f.stall99 = watch.percentile99();
+    f.guiPercent = watch.busyPercent;
     return f;
 }
 
 void print(const char *route, const Figures &f)
 {
-    std::printf("%-20s %12.1f %12.1f %10d %10.1f %10d %12.0f\n", route, f.longestStall, f.stall99, f.commands,
-                f.perSecond, f.busiestSecond, f.shortestGapMs);
+    std::printf("%-20s %12.1f %12.1f %10.1f %10d %10.1f %10d %12.0f\n", route, f.longestStall, f.stall99,
+                f.guiPercent, f.commands, f.perSecond, f.busiestSecond, f.shortestGapMs);
     std::fflush(stdout);
 }
 
@@ -208,8 +228,8 @@ int main(int argc, char **argv)
     page->pushButtonManual()->click();
     wait(300);
 
-    std::printf("%-20s %12s %12s %10s %10s %10s %12s\n", "route", "stall max ms", "stall p99 ms", "commands",
-                "per s", "max in 1 s", "min gap ms");
+    std::printf("%-20s %12s %12s %10s %10s %10s %10s %12s\n", "route", "stall max ms", "stall p99 ms", "GUI % core",
+                "commands", "per s", "max in 1 s", "min gap ms");
     QWidget *overlay = page->imageOperationWidget();
     print("FFmpeg, no drag", idle(seconds));
     print("FFmpeg overlay", drag(peer, seconds, QPoint(overlay->width() / 2, overlay->height() / 2),
