@@ -225,10 +225,10 @@ private:
     bool refused(const QString &error);
     void sendSelections(const QList<AddressedSelection> &sends);
     void sendUserCommand(AutoLoad1 *form);
-    void updateSwarmFieldHints();
-    void updateVideoOverlay();
     // The feedback list hears when the FFmpeg player's stream stalls and recovers.
     void reportVideoStall(bool stalled);
+    void updateSwarmFieldHints();
+    void updateVideoOverlay();
     bool isInVideoArea(const QPoint &point) const;
     QPoint toVideoArea(const QPoint &windowPoint) const;
     void openRvizView();

@@ -52,8 +52,9 @@ private:
     MultiDetectionInfo detectionInfo;
     GimbalState gimbalState;
     QColor textColor = QColor(255, 255, 255, 255);
+    // Gimbal commands leave at most once per 200 ms, the latest one winning.
+    GimbalPacer gimbalPacer{this};
     double lastRollRate = 0;
     double lastPitchRate = 0;
     double lastYawRate = 0;
-    GimbalPacer gimbalPacer{this};
 };
