@@ -255,6 +255,8 @@ private:
     // The low-battery warnings: a feedback line and a box that blocks nothing.
     void warnLowBattery(int level, const QString &text);
     void sendUserCommand(AutoLoad1 *form);
+    // The feedback list hears when a vehicle's stream (either route) stalls and recovers.
+    void reportVideoStall(const QString &vehicle, bool stalled);
     void updateSwarmFieldHints();
     void updateVideoOverlay();
     // The feedback list hears when the vehicle's GStreamer stream stalls and recovers.

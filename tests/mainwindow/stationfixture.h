@@ -35,13 +35,15 @@ inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
 class Station
 {
 public:
-    Station()
+    // A station starts as on a first start, not with the vehicles the previous
+    // one saved, unless the test restarts it on purpose.
+    enum Start { FirstStart, Restart };
+    explicit Station(Start start = FirstStart)
     {
         static char name[] = "tst_mainwindow";
         static char *argv[] = {name, nullptr};
-        // Every station starts as on a first start, not with the vehicles the
-        // previous one saved.
-        QFile::remove(StationConfig::defaultPath());
+        if (start == FirstStart)
+            QFile::remove(StationConfig::defaultPath());
         window.setupCommunication(1, argv);
     }
 
