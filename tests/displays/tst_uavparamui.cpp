@@ -51,7 +51,7 @@ private:
     static void verifyEditedMark(const QTableWidgetItem *item, const QColor &background)
     {
         const QColor mark = item->foreground().color();
-        QCOMPARE(mark.toHsl().hslHue(), 0);
+        QVERIFY(mark.toHsl().hslHue() <= 2 || mark.toHsl().hslHue() >= 358);  // red, but for rounding
         QVERIFY2(Legibility::contrastRatio(mark, background) >= Legibility::kMinimumContrast,
                  qPrintable(mark.name() + " on " + background.name()));
     }

@@ -172,7 +172,7 @@ private:
         if (Legibility::contrastRatio(own, background) >= Legibility::kMinimumContrast)
             QCOMPARE(shown, own);
         else
-            QCOMPARE(shown.toHsl().hslHue(), own.toHsl().hslHue());
+            QVERIFY(qAbs(shown.toHsl().hslHue() - own.toHsl().hslHue()) <= 2);  // the hue, but for rounding
     }
 
     void send(int id, const TextInfo &info)
