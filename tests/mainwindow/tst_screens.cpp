@@ -196,13 +196,14 @@ private:
                                           Q_ARG(TextInfo, (TextInfo{1700000000, level, message, ""}))));
     }
 
-    // A line of every level, the newest at the bottom of the feedback list;
-    // the feedback button's alert stands until its page is opened. Toasts
-    // pass and are not looked at here.
+    // A line of each level in turn, for the feedback list, and an ERROR,
+    // which marks the feedback button until its page is opened. The window
+    // folds a flood from one sender; a folded ERROR still marks the button.
+    // Toasts pass and are not looked at here.
     void raiseAlerts()
     {
-        for (uint8_t level = 0; level < 4; ++level)
-            sendText(level, "电量低，请尽快降落");
+        sendText(static_cast<uint8_t>(nextLevel++ % 4), "电量低，请尽快降落");
+        sendText(2, "链路异常");
         qDeleteAll(window->findChildren<Toast *>());
     }
 
@@ -243,6 +244,7 @@ private:
 
     frmMain *window = nullptr;
     QString folder;
+    int nextLevel = 0;
 };
 
 QTEST_MAIN(TestScreens)
