@@ -198,6 +198,12 @@ private:
     void applySwarmRobotChoice(int index);
     bool confirmWarning(const QString &text);
     void appendFeedback(const QString &line, int level);
+    // The feedback button's alert: yellow, or the shade of it that reads on
+    // the button's background.
+    QString feedbackAlertStyle() const;
+    // Redraws the colours that depend on the background after a change of
+    // look: feedback lines, the feedback button's alert, edited parameters.
+    void restyleAlerts();
     // A line of the station's own (level 0 INFO .. 3 FATAL) in the feedback
     // list, the floating panel and a toast.
     void reportStation(int level, const QString &text);
