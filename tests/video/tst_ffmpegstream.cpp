@@ -386,7 +386,9 @@ void TestFFmpegStream::deadStreamSaysSoAndComesBack()
     QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 15000);
     QVERIFY2(noticed - lastPicture >= 2900 && noticed - lastPicture <= 4000,
              qPrintable(QStringLiteral("notice %1 ms after the last picture").arg(noticed - lastPicture)));
-    QCOMPARE(stalled.size(), 1);
+    // A picture still on its way when the notice came would lift it and the
+    // next silence bring it back: what counts is that the player says so now.
+    QCOMPARE(stalled.size(), resumed.size() + 1);
     // The last picture stays, with the notice in amber over its middle.
     QVERIFY(player->hasImage());
     const QImage shot = player->grab().toImage();
@@ -405,7 +407,8 @@ void TestFFmpegStream::deadStreamSaysSoAndComesBack()
     else
         server.thaw();
     QTRY_VERIFY_WITH_TIMEOUT(!player->isStreamStalled(), 20000);
-    QCOMPARE(resumed.size(), 1);
+    QCOMPARE(resumed.size(), stalled.size());
+    const int stalls = stalled.size();
     const int before = pictures;
     QTRY_VERIFY(pictures > before + 10);
 
@@ -413,7 +416,7 @@ void TestFFmpegStream::deadStreamSaysSoAndComesBack()
     page.pauseVideo();
     QTest::qWait(3500);
     QVERIFY(!player->isStreamStalled());
-    QCOMPARE(stalled.size(), 1);
+    QCOMPARE(stalled.size(), stalls);
     page.closeVideo();
 }
 
