@@ -9,6 +9,7 @@
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
+#include "widgetbyname.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -47,13 +48,7 @@ public:
         window.setupCommunication(1, argv);
     }
 
-    template <class W> W *widget(const char *name)
-    {
-        auto *found = window.findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
+    template <class W> W *widget(const char *name) { return widgetByName<W>(window, name); }
     QAbstractButton *button(const char *name) { return widget<QAbstractButton>(name); }
     QString text(const char *label) { return widget<QLabel>(label)->text(); }
     GroundStation *hub() { return window.fleetHub(); }
