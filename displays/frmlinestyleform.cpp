@@ -24,6 +24,9 @@ void frmLineStyleForm::setupUi(QWidget *page)
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    // Apart from each other and clear of the chart's right edge.
+    horizontalLayout->setSpacing(12);
+    horizontalLayout->setContentsMargins(0, 0, 8, 0);
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     trajectory_checkbox = new QCheckBox(customPlot);
     trajectory_checkbox->setObjectName(QStringLiteral("trajectory_checkbox"));

@@ -1,5 +1,6 @@
 #include "uavparamui.h"
 
+#include "legibility.h"
 #include "messagebox.h"
 #include "paramvalues.h"
 
@@ -8,6 +9,22 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+
+namespace {
+
+// A cell whose tool tip is its whole text: a value without blanks (a path, a
+// command) that is wider than its column is elided, and shows whole on hover.
+class WholeTextItem : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    QVariant data(int role) const override
+    {
+        return QTableWidgetItem::data(role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    }
+};
+
+}  // namespace
 
 UAVParamUI::UAVParamUI(QWidget *parent) : QWidget(parent)
 {
@@ -20,6 +37,8 @@ UAVParamUI::UAVParamUI(QWidget *parent) : QWidget(parent)
     paramTable->horizontalHeader()->setStretchLastSection(true);
     paramTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     paramTable->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Long descriptions and values wrap: each row is as tall as its text.
+    paramTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     paramLayout = new QGridLayout;
     paramLayout->addWidget(paramTable);
@@ -163,9 +182,9 @@ void UAVParamUI::addParamRow(int row, const QString &name, const QString &value,
                              const QString &description, quint8 type)
 {
     paramEntries.append(ParamEntry{type, name.toStdString(), value.toStdString()});
-    auto *nameItem = new QTableWidgetItem(name);
-    auto *valueItem = new QTableWidgetItem(value);
-    auto *descriptionItem = new QTableWidgetItem(description);
+    auto *nameItem = new WholeTextItem(name);
+    auto *valueItem = new WholeTextItem(value);
+    auto *descriptionItem = new WholeTextItem(description);
     for (QTableWidgetItem *item : {nameItem, valueItem, descriptionItem})
         item->setTextAlignment(Qt::AlignCenter);
     nameItem->setFlags(Qt::ItemIsEnabled);
@@ -202,7 +221,24 @@ void UAVParamUI::paramItemChanged(QTableWidgetItem *item)
     }
     entry.value = text.toStdString();
     sendEditedParam(row, entry);
-    quietly([&] { item->setForeground(Qt::red); });
+    quietly([&] { item->setForeground(editedColour()); });
+}
+
+QColor UAVParamUI::editedColour() const
+{
+    return Legibility::readableOn(Qt::red, paramTable->palette().color(QPalette::Base));
+}
+
+void UAVParamUI::restyleEditedValues()
+{
+    const QColor colour = editedColour();
+    quietly([&] {
+        for (int row = 0; row < paramTable->rowCount(); ++row) {
+            QTableWidgetItem *value = paramTable->item(row, 1);
+            if (value && value->data(Qt::ForegroundRole).isValid())
+                value->setForeground(colour);
+        }
+    });
 }
 
 void UAVParamUI::sendEditedParam(int row, ParamEntry entry)

@@ -34,6 +34,10 @@ public:
 
     int module() const { return paramModule; }
 
+    // Edited values are marked red, in the shade that reads on the table's
+    // background; after a change of look the main window has them redrawn.
+    void restyleEditedValues();
+
 signals:
     void sendParamSettings(ParamSettings group);
 
@@ -45,6 +49,7 @@ private:
     void sendEditedParam(int row, ParamEntry entry);
     // Writes of the page itself are not edits: no check, no send.
     void quietly(const std::function<void()> &change);
+    QColor editedColour() const;
     void attachEditCheck();
     void detachEditCheck();
     void addDescriptions(int module, const QList<QPair<const char *, const char *>> &rows);

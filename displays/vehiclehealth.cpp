@@ -1,5 +1,6 @@
 #include "vehiclehealth.h"
 
+#include "legibility.h"
 #include "recordvalues.h"
 
 #include <QCoreApplication>
@@ -128,14 +129,20 @@ QString withoutGrey(const QString &sheet)
     return sheet.endsWith(kGrey) ? sheet.chopped(kGrey.size()) : sheet;
 }
 
-QString stripStyleSheet(StripColour colour, const QString &current, const QString &normal)
+static QString alertColour(QRgb colour, const QColor &background)
+{
+    const QColor shade = background.isValid() ? Legibility::readableOn(QColor(colour), background) : QColor(colour);
+    return QStringLiteral("color:") + shade.name().toUpper();
+}
+
+QString stripStyleSheet(StripColour colour, const QString &current, const QString &normal, const QColor &background)
 {
     const QString own = withoutGrey(current);
     switch (colour) {
     case StripColour::Normal: return normal;
-    case StripColour::Red: return QStringLiteral("color:#FF0000;");
-    case StripColour::FixAmber: return QStringLiteral("color:#FFBF00");
-    case StripColour::BatteryAmber: return QStringLiteral("color:#FFBF00;");
+    case StripColour::Red: return alertColour(0xFF0000, background) + ';';
+    case StripColour::FixAmber: return alertColour(0xFFBF00, background);
+    case StripColour::BatteryAmber: return alertColour(0xFFBF00, background) + ';';
     case StripColour::Keep: return own;
     case StripColour::Grey: return own.isEmpty() || own.endsWith(QLatin1Char(';')) ? own + kGrey : own + ';' + kGrey;
     }

@@ -5,6 +5,7 @@
 
 #include "records.h"
 
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -60,8 +61,10 @@ struct StripText {
 
 // The style sheet for a label whose sheet is now `current`, with `normal` the
 // strip's own look. Grey is added to the label's own sheet (so a label keeps
-// its font) and taken off again by every other colour.
-QString stripStyleSheet(StripColour colour, const QString &current, const QString &normal);
+// its font) and taken off again by every other colour. Given the strip's
+// background, red and amber take the shade of themselves that reads on it.
+QString stripStyleSheet(StripColour colour, const QString &current, const QString &normal,
+                        const QColor &background = QColor());
 // The sheet without the grey that stripStyleSheet may have added.
 QString withoutGrey(const QString &sheet);
 

@@ -198,6 +198,12 @@ private:
     void applySwarmRobotChoice(int index);
     bool confirmWarning(const QString &text);
     void appendFeedback(const QString &line, int level);
+    // The feedback button's alert: yellow, or the shade of it that reads on
+    // the button's background.
+    QString feedbackAlertStyle() const;
+    // Redraws the colours that depend on the background after a change of
+    // look: feedback lines, the feedback button's alert, edited parameters.
+    void restyleAlerts();
     // A line of the station's own (level 0 INFO .. 3 FATAL) in the feedback
     // list, the floating panel and a toast.
     void reportStation(int level, const QString &text);
@@ -255,6 +261,8 @@ private:
     // The low-battery warnings: a feedback line and a box that blocks nothing.
     void warnLowBattery(int level, const QString &text);
     void sendUserCommand(AutoLoad1 *form);
+    // The feedback list hears when a vehicle's stream (either route) stalls and recovers.
+    void reportVideoStall(const QString &vehicle, bool stalled);
     void updateSwarmFieldHints();
     void updateVideoOverlay();
     // The feedback list hears when the vehicle's GStreamer stream stalls and recovers.

@@ -5,6 +5,7 @@
 #include "frmlinestyle.h"
 #include "frmmainform.h"
 #include "groundstation.h"
+#include "legibility.h"
 #include "messagebox.h"
 #include "robot.h"
 #include "toast.h"
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int kFeedbackLines = 100;
+// Each line keeps its level's own colour, so that after a change of look it
+// can be drawn in the shade that reads on the new background.
+constexpr int kLevelColourRole = Qt::UserRole + 1;
 constexpr int kFeedbackPage = 2;
 constexpr uint8_t kControlModule = 1;
 constexpr int kFoldReportMs = 1000;
@@ -67,9 +71,10 @@ void frmMain::reportFoldedFeedback()
 
 void frmMain::highlightFeedbackButton(int level)
 {
-    const QString highlight = QStringLiteral("color:yellow;");
-    if ((level == 2 || level == 3) && ui->stackedWidget->currentIndex() != kFeedbackPage &&
-        ui->btnData->styleSheet() != highlight)
+    if ((level != 2 && level != 3) || ui->stackedWidget->currentIndex() == kFeedbackPage)
+        return;
+    const QString highlight = feedbackAlertStyle();
+    if (ui->btnData->styleSheet() != highlight)
         ui->btnData->setStyleSheet(highlight);
 }
 
@@ -98,7 +103,8 @@ void frmMain::appendFeedback(const QString &line, int level)
 
     const QColor color = textLevelColor(level);
     auto *item = new QListWidgetItem(line);
-    item->setForeground(color);
+    item->setData(kLevelColourRole, color);
+    item->setForeground(Legibility::readableOn(color, list->palette().color(QPalette::Base)));
     list->addItem(item);
     list->scrollToBottom();
     messagePanel->addMessage(color, line);
@@ -114,6 +120,27 @@ void frmMain::appendFeedback(const QString &line, int level)
         liveToast = new Toast(this, line, 6, 6, kToastStyle);
         liveToast->showAnimation();
     }
+}
+
+QString frmMain::feedbackAlertStyle() const
+{
+    const QColor yellow(Qt::yellow);
+    const QColor shade = Legibility::readableOn(yellow, ui->btnData->palette().color(QPalette::Button));
+    return shade == yellow ? QStringLiteral("color:yellow;") : QStringLiteral("color:%1;").arg(shade.name());
+}
+
+void frmMain::restyleAlerts()
+{
+    QListWidget *list = ui->text_info_list;
+    const QColor base = list->palette().color(QPalette::Base);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        item->setForeground(Legibility::readableOn(item->data(kLevelColourRole).value<QColor>(), base));
+    }
+    if (ui->btnData->styleSheet() != dataButtonStyle)
+        ui->btnData->setStyleSheet(feedbackAlertStyle());
+    for (UAVParamUI *page : ui->toolBox_4->findChildren<UAVParamUI *>())
+        page->restyleEditedValues();
 }
 
 void frmMain::showParamSettings(int id, ParamSettings params)

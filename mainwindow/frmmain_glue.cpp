@@ -60,6 +60,10 @@ void frmMain::connectVideoGlue()
             currentRobot->showImage->setRecordVideo(on);
     });
     connect(imageWidget, &ImageWidget::recordingFailed, this, [](const QString &message) { showErrorBox(message); });
+    // The FFmpeg player plays the current vehicle's stream.
+    const auto currentName = [this] { return currentRobot ? currentRobot->getName() : QString(); };
+    connect(imageWidget, &ImageWidget::streamStalled, this, [this, currentName] { reportVideoStall(currentName(), true); });
+    connect(imageWidget, &ImageWidget::streamResumed, this, [this, currentName] { reportVideoStall(currentName(), false); });
     connect(ui->tabWidget_2, &QTabWidget::tabBarClicked, this, [this](int index) { messagePanel->keepPosition = index == 1; });
 
     connect(ui->open_rviz_file_btn, &QPushButton::clicked, this,
@@ -82,6 +86,11 @@ void frmMain::connectVideoGlue()
     PaintedShape::keep(joystick);
     videoOverlayTimer = new QTimer(this);
     connect(videoOverlayTimer, &QTimer::timeout, videoOverlayTimer, [this] { updateVideoOverlay(); }, Qt::DirectConnection);
+
+    // The form chose its route before these connections existed: let the page
+    // follow it (the record box belongs to the FFmpeg route).
+    imageWidget->updateButtonBar();
+    imageWidget->setFFmpegActive(ui->radioButton_ffmpeg->isChecked());
 }
 
 // --- video routes and overlay ---
@@ -131,6 +140,14 @@ void frmMain::switchImageStreamBtn()
     imageWidget->setFFmpegActive(ui->radioButton_ffmpeg->isChecked());
 }
 
+void frmMain::reportVideoStall(const QString &vehicle, bool stalled)
+{
+    if (stalled)
+        reportStation(1, tr("%1 视频中断：3 秒没有画面").arg(vehicle));
+    else
+        reportStation(0, tr("%1 视频已恢复").arg(vehicle));
+}
+
 void frmMain::imageState()
 {
     if (!currentRobot)
@@ -154,12 +171,7 @@ void frmMain::watchVideo(Robot *robot)
     if (!robot->showImage)
         return;
     // The vehicle owns its video object, so the name is read when it is needed.
-    robot->showImage->onStall([this, robot](bool stalled) {
-        if (stalled)
-            reportStation(1, tr("%1 视频中断：3 秒没有画面").arg(robot->getName()));
-        else
-            reportStation(0, tr("%1 视频已恢复").arg(robot->getName()));
-    });
+    robot->showImage->onStall([this, robot](bool stalled) { reportVideoStall(robot->getName(), stalled); });
 }
 
 void frmMain::updateVideoOverlay()

@@ -77,9 +77,11 @@ void frmMain::showStripTexts(const QVector<QPair<QLabel *, VehicleHealth::StripT
 {
     // The strip's own look is the control-state label's sheet while it is live.
     const QString normal = VehicleHealth::withoutGrey(ui->uav_control_state_text->styleSheet());
+    const QColor background = ui->widgetTop2->palette().color(QPalette::Window);
     for (const auto &label : labels) {
         label.first->setText(label.second.text);
-        setLabelStyle(label.first, VehicleHealth::stripStyleSheet(label.second.colour, label.first->styleSheet(), normal));
+        setLabelStyle(label.first,
+                      VehicleHealth::stripStyleSheet(label.second.colour, label.first->styleSheet(), normal, background));
     }
 }
 

@@ -87,6 +87,7 @@ void frmMain::switchStyleClicked()
         label->setStyleSheet(separator);
     for (QToolBox *toolBox : {ui->toolBox, ui->toolBox_2, ui->toolBox_3, ui->toolBox_4})
         emit toolBox->currentChanged(toolBox->currentIndex());
+    restyleAlerts();
 }
 
 void frmMain::setButtonIcon(QAbstractButton *button, const QString &unchecked, const QString &checked)

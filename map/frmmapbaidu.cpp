@@ -74,7 +74,6 @@ frmMapBaiDu::~frmMapBaiDu()
 
 void frmMapBaiDu::initForm()
 {
-    ui->widgetRight->setFixedWidth(180);
     mapBaiDu = new MapBaiDu(this);
     mapDownload = new MapDownload(this);
     connect(mapDownload, SIGNAL(finsh(QString, QString, QString, int, int, bool)), this,
@@ -83,6 +82,8 @@ void frmMapBaiDu::initForm()
     webView->setBgColor(QColor(48, 48, 48));
     webView->setLayout(ui->gridLayout);
     connect(webView, SIGNAL(receiveDataFromJs(QString, QVariant)), this, SLOT(receiveDataFromJs(QString, QVariant)));
+    // A tile folder is longer than the field: the whole path shows on hover.
+    connect(ui->txtPath, &QLineEdit::textChanged, ui->txtPath, &QWidget::setToolTip);
     ui->txtPath->setText(MapServiceConfig::dataFolder() + tileDirs[0]);
     connect(ui->cboxMap, SIGNAL(currentIndexChanged(int)), this, SLOT(mapDevice()));
     connect(ui->cboxType, SIGNAL(currentIndexChanged(int)), this, SLOT(mapDevice()));

@@ -268,6 +268,20 @@ void logo(QPainter &p)
     plane(p);
 }
 
+// The video page's play and pause buttons, on its dark control bar in both looks.
+void playGlyph(QPainter &p)
+{
+    p.setBrush(p.pen().color());
+    p.drawPolygon(QPolygonF({{10, 6}, {26, 16}, {10, 26}}));
+}
+
+void pauseGlyph(QPainter &p)
+{
+    p.setBrush(p.pen().color());
+    p.drawRoundedRect(QRectF(8, 6, 5, 20), 1, 1);
+    p.drawRoundedRect(QRectF(19, 6, 5, 20), 1, 1);
+}
+
 void triangleRight(QPainter &p)
 {
     p.setBrush(p.pen().color());
@@ -443,9 +457,12 @@ int main(int argc, char *argv[])
                 return 1;
         }
     }
-    // The light look's logo, and the disabled radio buttons both looks share.
+    // The light look's logo, the video page's play and pause (white, like
+    // their captions), and the disabled radio buttons both looks share.
     const QColor disabled(120, 120, 120);
     if (!save(QStringLiteral("qss/icons/logo.png"), logo, QColor(24, 112, 200), icon)
+        || !save(QStringLiteral("qss/icons/播放.png"), playGlyph, QColor(Qt::white), icon)
+        || !save(QStringLiteral("qss/icons/暂停.png"), pauseGlyph, QColor(Qt::white), icon)
         || !save(QStringLiteral("qss/blacksoft/radiobutton_unchecked_disable.png"), ring, disabled, QSize(15, 15))
         || !save(QStringLiteral("qss/blacksoft/radiobutton_checked_disable.png"), ringDot, disabled, QSize(15, 15))
         || !save(QStringLiteral("image/station.png"), logo, QColor(64, 169, 255), icon))

@@ -1,5 +1,9 @@
 #include "ffmpegthread.h"
 
+#include "accessunitassembler.h"
+#include "letterbox.h"
+#include "pictureconverter.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -8,13 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -31,6 +35,23 @@ QString ffmpegError(int code)
     return QString::fromUtf8(text);
 }
 
+// True when every video stream of an RTSP source is H.264.
+bool isRtspH264(const AVFormatContext *ctx)
+{
+    if (std::strcmp(ctx->iformat->name, "rtsp") != 0)
+        return false;
+    bool video = false;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVCodecParameters *par = ctx->streams[i]->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        if (par->codec_id != AV_CODEC_ID_H264)
+            return false;
+        video = true;
+    }
+    return video;
+}
+
 QMutex &libraryMutex()
 {
     static QMutex mutex;
@@ -40,7 +61,7 @@ bool libraryInitialised = false;
 
 }  // namespace
 
-FFmpegThread::FFmpegThread(QObject *parent) : QThread(parent)
+FFmpegThread::FFmpegThread(QObject *parent) : QThread(parent), converter(std::make_unique<PictureConverter>())
 {
     setObjectName(QStringLiteral("FFmpegThread"));
     QMutexLocker lock(&libraryMutex());
@@ -101,7 +122,20 @@ bool FFmpegThread::init()
     }
     av_dict_free(&options);
 
-    if (avformat_find_stream_info(formatCtx, nullptr) < 0) {
+    // H.264 over RTSP skips the demuxer's frame parser, which would hold each
+    // picture until the next one begins (see AccessUnitAssembler).
+    const bool piecewise = isRtspH264(formatCtx);
+    std::vector<AVDictionary *> probeOptions(formatCtx->nb_streams, nullptr);
+    if (piecewise) {
+        formatCtx->flags |= AVFMT_FLAG_NOPARSE;
+        // Probing decodes single pieces, which the decoder rightly complains about.
+        for (AVDictionary *&streamOptions : probeOptions)
+            av_dict_set(&streamOptions, "log_level_offset", "32", 0);
+    }
+    ret = avformat_find_stream_info(formatCtx, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary *&streamOptions : probeOptions)
+        av_dict_free(&streamOptions);
+    if (ret < 0) {
         logLine() << "find stream info error";
         return false;
     }
@@ -122,6 +156,8 @@ bool FFmpegThread::init()
     // Full resolution always: target boxes are given in the stream's own
     // pixels. Slice threads only, since frame threads add frames of delay.
     videoCodecCtx->flags2 |= AV_CODEC_FLAG2_FAST;
+    if (piecewise)
+        videoCodecCtx->flags2 |= AV_CODEC_FLAG2_CHUNKS;  // a picture ends when its last slice is in
     videoCodecCtx->thread_count = 0;
     videoCodecCtx->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(videoCodecCtx, videoDecoder, nullptr) < 0) {
@@ -175,7 +211,10 @@ bool FFmpegThread::init()
 
     packet = av_packet_alloc();
     recordPacket = av_packet_alloc();
+    piecePacket = av_packet_alloc();
     decodedFrame = av_frame_alloc();
+    if (piecewise)
+        openPiecewise(videoStream);
     {
         QMutexLocker lock(&recordMutex);
         sourceStream = videoStream;
@@ -183,38 +222,87 @@ bool FFmpegThread::init()
     return true;
 }
 
-QImage *FFmpegThread::reusableImage()
+void FFmpegThread::openPiecewise(AVStream *videoStream)
 {
-    for (int i = 0; i < 2; ++i) {
-        QImage &candidate = images[(nextImage + i) % 2];
-        if (candidate.width() == videoWidth && candidate.height() == videoHeight && candidate.isDetached()) {
-            // Pairs with the release of the GUI thread's last reference.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            nextImage = (nextImage + i + 1) % 2;
-            return &candidate;
-        }
+    // The assembler gives the times; the demuxer must not guess any for pieces.
+    formatCtx->flags |= AVFMT_FLAG_NOFILLIN;
+    assembler = std::make_unique<AccessUnitAssembler>(
+        [this](const uint8_t *data, size_t size, int64_t pts) {
+            // The decoder copies what it is given; the packet only points at it.
+            piecePacket->data = const_cast<uint8_t *>(data);
+            piecePacket->size = int(size);
+            piecePacket->pts = pts;
+            piecePacket->dts = AV_NOPTS_VALUE;
+            decodeAndShow(piecePacket);
+        },
+        [this](AccessUnitAssembler::AccessUnit &&unit) {
+            writeAccessUnit(std::move(unit.data), unit.pts, unit.dts);
+        });
+    assembler->setReorderDepth(videoStream->codecpar->video_delay);
+    // One frame interval, as the demuxer fills it in for parsed frames.
+    const AVRational rate = videoStream->r_frame_rate.num > 0 ? videoStream->r_frame_rate : videoStream->avg_frame_rate;
+    frameDuration = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), videoStream->time_base) : 0;
+    keyframeParser = av_parser_init(AV_CODEC_ID_H264);
+    keyframeParserCtx = avcodec_alloc_context3(nullptr);
+    if (keyframeParser && keyframeParserCtx) {
+        keyframeParser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+        avcodec_parameters_to_context(keyframeParserCtx, videoStream->codecpar);
     }
-    // Both are still held elsewhere (or of another size): the holders keep
-    // theirs, this slot gets a fresh picture.
-    QImage &slot = images[nextImage];
-    slot = QImage(videoWidth, videoHeight, QImage::Format_RGB32);
-    nextImage = (nextImage + 1) % 2;
-    return slot.isNull() ? nullptr : &slot;
 }
 
-bool FFmpegThread::convertFrame(QImage &image)
+// An access unit rebuilt from pieces, timed and marked as the demuxer's parser
+// would have handed it over.
+void FFmpegThread::writeAccessUnit(std::vector<uint8_t> &&data, int64_t pts, int64_t dts)
 {
-    // The scaler follows the frame's own size and format, so a stream that
-    // changes them mid-way is still drawn at the announced size.
-    swsCtx = sws_getCachedContext(swsCtx, decodedFrame->width, decodedFrame->height,
-                                  AVPixelFormat(decodedFrame->format), videoWidth, videoHeight,
-                                  AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!swsCtx)
-        return false;
-    uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    return sws_scale(swsCtx, decodedFrame->data, decodedFrame->linesize, 0, decodedFrame->height,
-                     dst, dstStride) > 0;
+    if (!isRecord || data.empty() || data.size() > size_t(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+        return;
+    AVPacket *unit = av_packet_alloc();
+    if (!unit || av_new_packet(unit, int(data.size())) < 0) {
+        av_packet_free(&unit);
+        return;
+    }
+    std::copy(data.begin(), data.end(), unit->data);
+    unit->pts = pts;
+    unit->dts = dts == AccessUnitAssembler::noTime ? AV_NOPTS_VALUE : dts;
+    unit->stream_index = videoStreamIndex;
+    unit->duration = frameDuration;
+    if (keyframeParser && keyframeParserCtx) {
+        uint8_t *out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(keyframeParser, keyframeParserCtx, &out, &outSize, unit->data, unit->size, unit->pts,
+                         unit->dts, 0);
+        if (keyframeParser->key_frame == 1
+            || (keyframeParser->key_frame == -1 && keyframeParser->pict_type == AV_PICTURE_TYPE_I))
+            unit->flags |= AV_PKT_FLAG_KEY;
+    }
+    writeToRecording(unit);
+    av_packet_free(&unit);
+}
+
+void FFmpegThread::setShownSize(QSize size)
+{
+    shownWidth = size.width();
+    shownHeight = size.height();
+}
+
+// The part of the widget the video fills, or the video's own size while the
+// widget has none.
+QSize FFmpegThread::pictureSize() const
+{
+    const QRect shown = letterbox::shownRect(shownWidth, shownHeight, videoWidth, videoHeight);
+    return shown.isEmpty() ? QSize(videoWidth, videoHeight) : shown.size();
+}
+
+void FFmpegThread::decodeAndShow(const AVPacket *input)
+{
+    if (avcodec_send_packet(videoCodecCtx, input) < 0)
+        return;
+    while (avcodec_receive_frame(videoCodecCtx, decodedFrame) >= 0) {
+        const QImage picture = converter->convert(decodedFrame, pictureSize());
+        if (!picture.isNull())
+            emit receiveImage(picture);
+        av_frame_unref(decodedFrame);
+    }
 }
 
 void FFmpegThread::run()
@@ -232,30 +320,58 @@ void FFmpegThread::run()
         if (!formatCtx)
             break;
         if (av_read_frame(formatCtx, packet) < 0) {
-            QThread::msleep(1);
+            reconnect();
             continue;
         }
         if (packet->stream_index == videoStreamIndex) {
-            recordVideoRun();
-            if (avcodec_send_packet(videoCodecCtx, packet) >= 0) {
-                while (avcodec_receive_frame(videoCodecCtx, decodedFrame) >= 0) {
-                    QImage *image = reusableImage();
-                    if (image && convertFrame(*image))
-                        emit receiveImage(*image);
-                    av_frame_unref(decodedFrame);
-                }
+            if (assembler) {
+                assembler->push(packet->data, size_t(packet->size), packet->pts);
+            } else {
+                recordVideoRun();
+                decodeAndShow(packet);
             }
         }
         av_packet_unref(packet);
-        QThread::msleep(1);
     }
 
+    if (assembler)
+        assembler->flush();
     recordVideoFree();
     free();
     av_dict_free(&options);
     stopped = false;
     isPlay = false;
     logLine() << "stop ffmpeg thread";
+}
+
+// The stream was lost (the server went, the connection broke, or nothing came
+// for the socket time-out): open it again at once, then after 2, 4 and every
+// 8 s, until it plays or the owner asks for something else. The widget keeps
+// the last picture meanwhile.
+void FFmpegThread::reconnect()
+{
+    logLine() << "stream lost, opening it again";
+    for (int attempt = 0; !stopped && !isPlay; ++attempt) {
+        if (attempt > 0 && !waitFor(std::min(8000, 1000 << attempt)))
+            return;
+        if (assembler)
+            assembler->flush();
+        recordVideoFree();
+        free();
+        if (init())
+            return;
+    }
+}
+
+// False when a stop or play request came first.
+bool FFmpegThread::waitFor(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (stopped || isPlay)
+            return false;
+        QThread::msleep(50);
+    }
+    return !stopped && !isPlay;
 }
 
 void FFmpegThread::free()
@@ -267,11 +383,15 @@ void FFmpegThread::free()
         QMutexLocker lock(&recordMutex);
         sourceStream = nullptr;
     }
-    sws_freeContext(swsCtx);
-    swsCtx = nullptr;
+    converter->reset();
     av_packet_free(&packet);
     av_packet_free(&recordPacket);
+    av_packet_free(&piecePacket);
     av_frame_free(&decodedFrame);
+    assembler.reset();
+    av_parser_close(keyframeParser);
+    keyframeParser = nullptr;
+    avcodec_free_context(&keyframeParserCtx);
     avcodec_free_context(&videoCodecCtx);
     avcodec_free_context(&audioCodecCtx);
     videoDecoder = nullptr;
@@ -351,8 +471,13 @@ bool FFmpegThread::recordVideoRun()
     // The packet belongs to the loop; from any other thread there is none to write.
     if (QThread::currentThread() != this)
         return false;
+    return writeToRecording(packet);
+}
+
+bool FFmpegThread::writeToRecording(const AVPacket *input)
+{
     QMutexLocker lock(&recordMutex);
-    if (!isRecord || !packet)
+    if (!isRecord || !input)
         return true;
     if (!outputCtx && !startRecordingLocked())
         return true;  // already reported as a failed start
@@ -360,13 +485,13 @@ bool FFmpegThread::recordVideoRun()
     // on one with a decoding time: with B-frames the first packets of a
     // session have none until the demuxer has seen the reordering.
     if (!recordStarted) {
-        if (!(packet->flags & AV_PKT_FLAG_KEY) || packet->dts == AV_NOPTS_VALUE)
+        if (!(input->flags & AV_PKT_FLAG_KEY) || input->dts == AV_NOPTS_VALUE)
             return true;
         recordStarted = true;
-        recordStartDts = packet->dts;
+        recordStartDts = input->dts;
         recordLastDts = AV_NOPTS_VALUE;
     }
-    if (av_packet_ref(recordPacket, packet) < 0)
+    if (av_packet_ref(recordPacket, input) < 0)
         return false;
     recordPacket->stream_index = outStream->index;
     // The muxer needs increasing decoding times and a presentation time on

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QMutex>
+#include <QSize>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 struct AVFormatContext;
 struct AVCodec;
@@ -16,7 +18,9 @@ struct AVDictionary;
 struct AVPacket;
 struct AVFrame;
 struct AVStream;
-struct SwsContext;
+struct AVCodecParserContext;
+class AccessUnitAssembler;
+class PictureConverter;
 
 class FFmpegThread : public QThread
 {
@@ -29,6 +33,13 @@ public:
     std::atomic<bool> stopped{false};
     std::atomic<bool> isPlay{false};
     std::atomic<bool> isRecord{false};
+
+    // The size of the widget that shows the pictures: they are scaled to the
+    // part of it the video fills, here rather than on the GUI thread.
+    void setShownSize(QSize size);
+    // Whether the open H.264 stream reaches the decoder piece by piece, so a
+    // picture is shown as soon as its last piece has arrived.
+    bool decodesPiecewise() const { return assembler != nullptr; }
 
     bool isRecordingOpen() const;
     // Video packets written to the recording in progress (or the last one).
@@ -65,8 +76,13 @@ private:
     bool startRecordingLocked();
     bool failRecording(const char *message);
     void closeRecording();
-    bool convertFrame(QImage &image);
-    QImage *reusableImage();
+    void reconnect();
+    bool waitFor(int ms);
+    void openPiecewise(AVStream *videoStream);
+    void decodeAndShow(const AVPacket *input);
+    void writeAccessUnit(std::vector<uint8_t> &&data, int64_t pts, int64_t dts);
+    bool writeToRecording(const AVPacket *input);
+    QSize pictureSize() const;
 
     QString url = QStringLiteral("rtsp://192.168.1.128:554/1");
     mutable QMutex urlMutex;
@@ -82,12 +98,18 @@ private:
     AVCodecContext *audioCodecCtx = nullptr;
     AVPacket *packet = nullptr;
     AVPacket *recordPacket = nullptr;
+    AVPacket *piecePacket = nullptr;
     AVFrame *decodedFrame = nullptr;
-    SwsContext *swsCtx = nullptr;
-    // Two images the decoder converts into in turn; one that the GUI thread
-    // still holds is never written, a fresh one is made instead.
-    QImage images[2];
-    int nextImage = 0;
+    std::unique_ptr<PictureConverter> converter;
+    std::atomic<int> shownWidth{0};
+    std::atomic<int> shownHeight{0};
+
+    // Piecewise decoding: the assembler, and a parser that marks the
+    // keyframes among the access units it rebuilds for the recording.
+    std::unique_ptr<AccessUnitAssembler> assembler;
+    AVCodecParserContext *keyframeParser = nullptr;
+    AVCodecContext *keyframeParserCtx = nullptr;
+    int64_t frameDuration = 0;
 
     // Guards the recording objects: starts and finishes come from the GUI
     // thread while the loop writes.

@@ -2,6 +2,7 @@
 
 #include "ffmpegthread.h"
 #include "letterbox.h"
+#include "stallnotice.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -16,6 +17,29 @@ FFmpegWidget::FFmpegWidget(QWidget *parent) : QWidget(parent), ffmpegThread(new 
     connect(ffmpegThread, &FFmpegThread::receiveImageSize, this, &FFmpegWidget::setSize);
     connect(ffmpegThread, &FFmpegThread::receiveImageSize, this, &FFmpegWidget::receiveImageSize);
     connect(ffmpegThread, &FFmpegThread::recordingFailed, this, &FFmpegWidget::onRecordingFailed);
+    ffmpegThread->setShownSize(size());
+    clock.start();
+    watchTimer.setInterval(100);
+    connect(&watchTimer, &QTimer::timeout, this, [this] { applyWatch(watch.checkAt(clock.elapsed())); });
+}
+
+void FFmpegWidget::applyWatch(StreamWatch::Change change)
+{
+    switch (change) {
+    case StreamWatch::Stalled:
+        update();
+        emit streamStalled();
+        break;
+    case StreamWatch::Resumed:
+        update();
+        emit streamResumed();
+        break;
+    case StreamWatch::Cleared:
+        update();
+        break;
+    case StreamWatch::None:
+        break;
+    }
 }
 
 FFmpegWidget::~FFmpegWidget()
@@ -34,6 +58,9 @@ FFmpegWidget::~FFmpegWidget()
 
 void FFmpegWidget::stopThread()
 {
+    // A stream the operator stopped is not stalled.
+    watchTimer.stop();
+    applyWatch(watch.disarm());
     if (ffmpegThread->isRunning()) {
         ffmpegThread->stopped = true;
         ffmpegThread->wait(500);
@@ -56,26 +83,37 @@ void FFmpegWidget::setSize(int width, int height)
 
 void FFmpegWidget::resizeEvent(QResizeEvent *)
 {
+    ffmpegThread->setShownSize(size());
     updateRect();
 }
 
+// The decode thread scales each picture to the shown rectangle; only a
+// picture made for an earlier size (just after a resize) is scaled here.
 void FFmpegWidget::updateImage(const QImage &frame)
 {
-    image = imageRect.isEmpty()
-                ? QImage()
-                : frame.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    applyWatch(watch.pictureAt(clock.elapsed()));
+    if (imageRect.isEmpty())
+        image = QImage();
+    else if (frame.size() == imageRect.size())
+        image = frame;
+    else
+        image = frame.scaled(imageRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     update();
 }
 
 void FFmpegWidget::paintEvent(QPaintEvent *)
 {
-    if (image.isNull())
+    if (image.isNull() && !watch.isStalled())
         return;
     QPainter painter(this);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, width(), height()), 10.0, 10.0);
-    painter.setClipPath(clip);
-    painter.drawImage(imageRect, image);
+    if (!image.isNull()) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, width(), height()), 10.0, 10.0);
+        painter.setClipPath(clip);
+        painter.drawImage(imageRect, image);
+    }
+    if (watch.isStalled())
+        paintStallNotice(painter, rect());
 }
 
 void FFmpegWidget::setUrl(const QString &url)
@@ -87,6 +125,8 @@ void FFmpegWidget::open()
 {
     ffmpegThread->isPlay = true;
     ffmpegThread->start();
+    applyWatch(watch.arm(clock.elapsed()));
+    watchTimer.start();
 }
 
 void FFmpegWidget::pause()

@@ -2,9 +2,13 @@
 // Shows the pictures of its own FFmpegThread letterboxed with rounded
 // corners; takes PNG screenshots and switches the MP4 recording.
 
+#include "streamwatch.h"
+
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 class FFmpegThread;
@@ -20,11 +24,18 @@ public:
     FFmpegThread *thread() const { return ffmpegThread; }
     QRect shownRect() const { return imageRect; }
     bool hasImage() const { return !image.isNull(); }
+    // The picture as it is painted into shownRect().
+    const QImage &shownImage() const { return image; }
+    // A playing stream has delivered no picture for 3 s ("视频中断" shows).
+    bool isStreamStalled() const { return watch.isStalled(); }
 
 signals:
     void receiveImageSize(int width, int height);
     // A recording could not start; the record box has been unchecked.
     void recordingFailed(const QString &message);
+    // The playing stream stopped delivering pictures, or they came back.
+    void streamStalled();
+    void streamResumed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +59,7 @@ public slots:
 private:
     void updateRect();
     void stopThread();
+    void applyWatch(StreamWatch::Change change);
 
     FFmpegThread *ffmpegThread;
     QImage image;
@@ -55,4 +67,8 @@ private:
     int videoHeight = 0;
     QRect imageRect;
     QPointer<QAbstractButton> recordButton;
+    // Watches a playing stream for pictures; checked while it plays.
+    StreamWatch watch;
+    QElapsedTimer clock;
+    QTimer watchTimer;
 };

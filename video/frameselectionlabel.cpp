@@ -3,18 +3,16 @@
 #include "gimbalshapes.h"
 #include "letterbox.h"
 #include "paintedshape.h"
+#include "stallnotice.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// The vehicle link takes at most five gimbal commands a second.
-constexpr int kCommandPauseMs = 200;
 constexpr double kRateLimit = 30.0;
 
 QString numberText(double value)
@@ -37,6 +35,7 @@ FrameSelectionLabel::FrameSelectionLabel(QWidget *parent) : QLabel(parent)
     setStyleSheet(QStringLiteral("border-style:none;"));
     // Only what the overlay draws covers the video, composited or not.
     PaintedShape::keep(this);
+    connect(&gimbalPacer, &GimbalPacer::send, this, &FrameSelectionLabel::frameSelectionModeManual);
 }
 
 void FrameSelectionLabel::setSelectionMode(int mode)
@@ -45,7 +44,7 @@ void FrameSelectionLabel::setSelectionMode(int mode)
     dragging = false;
     update();
     if (mode == 0)
-        emitGimbal(gimbalshapes::endManual(), false);
+        emitGimbal(gimbalshapes::endManual());
 }
 
 void FrameSelectionLabel::setGimbalState(GimbalState state)
@@ -71,32 +70,11 @@ void FrameSelectionLabel::setStreamStalled(bool stalled)
     update();
 }
 
-// Amber on a dark plate in the middle of the video, over the last picture.
-void FrameSelectionLabel::paintStallNotice(QPainter &painter)
+// Gimbal commands leave at most once per 200 ms, the latest one winning;
+// nothing sleeps on the GUI thread.
+void FrameSelectionLabel::emitGimbal(const GimbalControl &control)
 {
-    painter.save();
-    QFont font = painter.font();
-    font.setPixelSize(28);
-    font.setBold(true);
-    font.setItalic(false);
-    painter.setFont(font);
-    const QString text = tr("视频中断");
-    QRect plate = painter.fontMetrics().boundingRect(text).adjusted(-24, -12, 24, 12);
-    plate.moveCenter(rect().center());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 180));
-    painter.drawRoundedRect(plate, 6, 6);
-    painter.setPen(QColor(255, 190, 0));
-    painter.drawText(plate, Qt::AlignCenter, text);
-    painter.restore();
-}
-
-void FrameSelectionLabel::emitGimbal(const GimbalControl &control, bool pause)
-{
-    emit frameSelectionModeManual(control);
-    if (pause)
-        QThread::msleep(kCommandPauseMs);
+    gimbalPacer.submit(control);
 }
 
 void FrameSelectionLabel::mousePressEvent(QMouseEvent *event)
@@ -137,7 +115,7 @@ void FrameSelectionLabel::mouseReleaseEvent(QMouseEvent *event)
         if (selectionMode == 1 || selectionMode == 2)
             emit frameSelectionMode(WindowPosition{});
         else if (selectionMode == 3)
-            emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomStop), false);
+            emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomStop));
     }
 }
 
@@ -150,7 +128,7 @@ void FrameSelectionLabel::handleLeftRelease()
     } else if (selectionMode == 2) {
         handleClickRelease();
     } else if (selectionMode == 3) {
-        emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomNone), false);
+        emitGimbal(gimbalshapes::manual(0, 0, 0, gimbalshapes::ZoomNone));
         lastRollRate = lastPitchRate = lastYawRate = 0;
         update();
     }
@@ -266,11 +244,14 @@ void FrameSelectionLabel::driveStep()
     yaw = clampRate(yaw);
     if (roll == lastRollRate && pitch == lastPitchRate && yaw == lastYawRate)
         return;
-    emitGimbal(gimbalshapes::manual(float(roll), float(pitch), float(yaw), gimbalshapes::ZoomNone), true);
+    emitGimbal(gimbalshapes::manual(float(roll), float(pitch), float(yaw), gimbalshapes::ZoomNone));
     lastRollRate = roll;
     lastPitchRate = pitch;
     lastYawRate = yaw;
-    update();
+    // Only the line of commanded rates changes: a drag repaints it on every
+    // move, and the whole translucent window each time would cost the GUI
+    // thread dearly.
+    update(f.left, f.top, f.shownWidth, 25);
 }
 
 void FrameSelectionLabel::wheelEvent(QWheelEvent *event)
@@ -279,7 +260,7 @@ void FrameSelectionLabel::wheelEvent(QWheelEvent *event)
         return;
     const QPoint angle = event->angleDelta();
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    emitGimbal(gimbalshapes::manual(0, 0, 0, delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut), true);
+    emitGimbal(gimbalshapes::manual(0, 0, 0, delta > 0 ? gimbalshapes::ZoomIn : gimbalshapes::ZoomOut));
 }
 
 void FrameSelectionLabel::mouseDoubleClickEvent(QMouseEvent *event)
@@ -301,7 +282,7 @@ void FrameSelectionLabel::paintEvent(QPaintEvent *event)
     painter.drawText(x, f.top + 45, tr("速度[r,p,y]: ") + tripleText(gimbalState.imuAngleVel));
     painter.drawText(x, f.top + 75, tr("倍数: ") + numberText(gimbalState.zoomVal));
     if (stalledNotice)
-        paintStallNotice(painter);
+        paintStallNotice(painter, rect());
     if (!dragging || pressedButton != 1)
         return;
     if (selectionMode == 1) {

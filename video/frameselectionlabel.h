@@ -2,6 +2,7 @@
 // Selection overlay over the GStreamer video: box and click targets, gimbal
 // drive and zoom, with the gimbal telemetry written on the picture.
 
+#include "gimbalpacer.h"
 #include "records.h"
 
 #include <QColor>
@@ -45,8 +46,7 @@ private:
     void handleClickRelease();
     void driveStep();
     bool isPressInCorner(int shownWidth, int shownHeight) const;
-    void emitGimbal(const GimbalControl &control, bool pause);
-    void paintStallNotice(QPainter &painter);
+    void emitGimbal(const GimbalControl &control);
 
     int selectionMode = 0;
     QPoint pressPoint;
@@ -58,6 +58,8 @@ private:
     MultiDetectionInfo detectionInfo;
     GimbalState gimbalState;
     QColor textColor = QColor(255, 255, 255, 255);
+    // Gimbal commands leave at most once per 200 ms, the latest one winning.
+    GimbalPacer gimbalPacer{this};
     double lastRollRate = 0;
     double lastPitchRate = 0;
     double lastYawRate = 0;

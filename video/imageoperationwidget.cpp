@@ -1,28 +1,24 @@
 #include "imageoperationwidget.h"
 
+#include "gimbalratelimiter.h"
 #include "gimbalshapes.h"
 #include "letterbox.h"
 
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-// The vehicle link takes at most five gimbal commands a second.
-constexpr int kCommandPauseMs = 200;
-}
-
 ImageOperationWidget::ImageOperationWidget(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    connect(&gimbalPacer, &GimbalPacer::send, this, &ImageOperationWidget::sendGimbalControl);
     wheelStopTimer.setSingleShot(true);
-    wheelStopTimer.setInterval(kCommandPauseMs);
+    wheelStopTimer.setInterval(int(GimbalRateLimiter::defaultIntervalMs));
     connect(&wheelStopTimer, &QTimer::timeout, this, [this] {
         if (mode == 3)
             sendZoomCommand(gimbalshapes::ZoomStop);
@@ -38,7 +34,7 @@ void ImageOperationWidget::setImageSize(int width, int height)
 void ImageOperationWidget::setOperationMode(int newMode)
 {
     if (newMode == 0 && mode == 3)
-        emitGimbal(gimbalshapes::endManual(), false);
+        gimbalPacer.submit(gimbalshapes::endManual());
     mode = newMode;
     if (mode == 0) {
         pressPoint = currentPoint = QPoint();
@@ -49,6 +45,11 @@ void ImageOperationWidget::setOperationMode(int newMode)
 QPoint ImageOperationWidget::mapToFrame(QPoint point) const
 {
     return letterbox::widgetToFrame(point, width(), height(), imageWidth, imageHeight);
+}
+
+bool ImageOperationWidget::onPicture(QPoint point) const
+{
+    return letterbox::onPicture(point, width(), height(), imageWidth, imageHeight);
 }
 
 void ImageOperationWidget::mousePressEvent(QMouseEvent *event)
@@ -94,6 +95,9 @@ void ImageOperationWidget::releaseBoxSelection(int button)
 {
     WindowPosition position;
     if (button == Qt::LeftButton) {
+        // A corner in a bar would put the target beyond the frame.
+        if (!onPicture(pressPoint) || !onPicture(currentPoint))
+            return;
         const QPoint a = mapToFrame(pressPoint);
         const QPoint b = mapToFrame(currentPoint);
         const int w = std::abs(a.x() - b.x());
@@ -145,7 +149,7 @@ void ImageOperationWidget::pickTarget(QPoint point)
         }
     }
     WindowPosition position;
-    if (detectionInfo.boxes.empty() && mapped.x() > 0 && mapped.y() > 0) {
+    if (detectionInfo.boxes.empty() && onPicture(point) && mapped.x() > 0 && mapped.y() > 0) {
         position.mode = 2;
         position.x = int16_t(mapped.x());
         position.y = int16_t(mapped.y());
@@ -173,21 +177,14 @@ void ImageOperationWidget::sendDriveCommand(int button)
     const float vf = rateScale / float(half.y());
     const QPoint d = currentPoint - pressPoint;
     if (button == Qt::LeftButton)
-        emitGimbal(gimbalshapes::manual(0, d.y() * vf, d.x() * hf, gimbalshapes::ZoomNone), true);
+        gimbalPacer.submit(gimbalshapes::manual(0, d.y() * vf, d.x() * hf, gimbalshapes::ZoomNone));
     else if (button == Qt::RightButton)
-        emitGimbal(gimbalshapes::manual(-d.x() * hf, 0, 0, gimbalshapes::ZoomNone), true);
+        gimbalPacer.submit(gimbalshapes::manual(-d.x() * hf, 0, 0, gimbalshapes::ZoomNone));
 }
 
 void ImageOperationWidget::sendZoomCommand(uint8_t zoom)
 {
-    emitGimbal(gimbalshapes::manual(0, 0, 0, zoom), true);
-}
-
-void ImageOperationWidget::emitGimbal(const GimbalControl &control, bool pause)
-{
-    emit sendGimbalControl(control);
-    if (pause)
-        QThread::msleep(kCommandPauseMs);
+    gimbalPacer.submit(gimbalshapes::manual(0, 0, 0, zoom));
 }
 
 void ImageOperationWidget::wheelEvent(QWheelEvent *event)

@@ -2,6 +2,7 @@
 // Transparent overlay on the FFmpeg video: turns mouse gestures into target
 // selections (WindowPosition) and gimbal commands (GimbalControl).
 
+#include "gimbalpacer.h"
 #include "records.h"
 
 #include <QElapsedTimer>
@@ -38,10 +39,10 @@ protected:
 
 private:
     QPoint mapToFrame(QPoint point) const;
+    bool onPicture(QPoint point) const;
     void pickTarget(QPoint point);
     void sendDriveCommand(int button);
     void sendZoomCommand(uint8_t zoom);
-    void emitGimbal(const GimbalControl &control, bool pause);
     void releaseBoxSelection(int button);
     void releaseClick(int button);
 
@@ -56,6 +57,8 @@ private:
     int clickTimeWindow = 300;
     int clickDistance = 10;
     float rateScale = 30.0f;
+    // Gimbal commands leave at most once per 200 ms, the latest one winning.
+    GimbalPacer gimbalPacer{this};
     // Stops the zoom once the wheel has been idle this long.
     QTimer wheelStopTimer;
 };

@@ -55,6 +55,8 @@ void ImageWidget::initConnect()
     connect(ui->imageOperationWidget, &ImageOperationWidget::screenshot, ui->playWidget, &FFmpegWidget::screenshot);
     connect(ui->recordVideo_checkBox, &QCheckBox::clicked, ui->playWidget, &FFmpegWidget::recordVideo);
     connect(ui->playWidget, &FFmpegWidget::recordingFailed, this, &ImageWidget::recordingFailed);
+    connect(ui->playWidget, &FFmpegWidget::streamStalled, this, &ImageWidget::streamStalled);
+    connect(ui->playWidget, &FFmpegWidget::streamResumed, this, &ImageWidget::streamResumed);
 }
 
 FFmpegWidget *ImageWidget::playWidget() const { return ui->playWidget; }

@@ -52,6 +52,9 @@ signals:
     void sendUGVCommand(UGVCommand command);
     // A recording could not start (the record box is unchecked again).
     void recordingFailed(const QString &message);
+    // The playing stream has given no picture for 3 s, or pictures came back.
+    void streamStalled();
+    void streamResumed();
 
 private slots:
     void imageOperationModeClick();

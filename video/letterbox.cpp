@@ -31,6 +31,18 @@ QPoint widgetToFrame(QPoint p, int W, int H, int w, int h)
     return QPoint(int((p.x() - (W - w * sy) * 0.5) / sy), p.y() * h / H);
 }
 
+bool onPicture(QPoint p, int W, int H, int w, int h)
+{
+    if (!positive(W, H, w, h))
+        return false;
+    const double sx = double(W) / w;
+    const double sy = double(H) / h;
+    const double scale = sy > sx ? sx : sy;
+    const double left = sy > sx ? 0 : (W - w * sy) * 0.5;
+    const double top = sy > sx ? (H - h * sx) * 0.5 : 0;
+    return p.x() >= left && p.x() < left + w * scale && p.y() >= top && p.y() < top + h * scale;
+}
+
 QPointF shownHalfExtents(int W, int H, int w, int h)
 {
     if (!positive(W, H, w, h))

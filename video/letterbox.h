@@ -16,6 +16,10 @@ QRect shownRect(int W, int H, int w, int h);
 // the rest divided by the scale; points in a bar map outside the frame.
 QPoint widgetToFrame(QPoint p, int W, int H, int w, int h);
 
+// Whether a widget point lies on the shown picture of the FFmpeg overlay (not
+// in a bar): the picture covers [left, left + w * scale) by [top, top + h * scale).
+bool onPicture(QPoint p, int W, int H, int w, int h);
+
 // Half width and half height of the shown picture, as the overlay's drive
 // rates use them.
 QPointF shownHalfExtents(int W, int H, int w, int h);

@@ -6,7 +6,9 @@
 #include <QFontDatabase>
 
 namespace {
-IconHelper *iconFontHelper = nullptr;
+// One instance: the private-use icon font the glyph ranges 0xE502-0xE792 and
+// 0xE8D6-0xE95C once came from is not a free font, and no button of the
+// station shows one of its glyphs, so every code point is FontAwesome's.
 IconHelper *fontAwesomeHelper = nullptr;
 }
 
@@ -31,15 +33,13 @@ void IconHelper::initFont()
     if (done)
         return;
     done = true;
-    iconFontHelper = new IconHelper(QStringLiteral(":/font/iconfont.ttf"), QStringLiteral("iconfont"));
     fontAwesomeHelper = new IconHelper(QStringLiteral(":/font/fontawesome-webfont.ttf"), QStringLiteral("FontAwesome"));
 }
 
-IconHelper *IconHelper::getIconHelper(int icon)
+IconHelper *IconHelper::getIconHelper(int)
 {
     initFont();
-    const bool inIconFont = (icon >= 0xe502 && icon <= 0xe792) || (icon >= 0xe8d6 && icon <= 0xe95c);
-    return inIconFont ? iconFontHelper : fontAwesomeHelper;
+    return fontAwesomeHelper;
 }
 
 void IconHelper::setIcon(QAbstractButton *button, int icon, quint32 size)

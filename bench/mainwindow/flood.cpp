@@ -11,13 +11,11 @@
 #include "privatenetwork.h"
 #include "records.h"
 #include "wirecodec.h"
+#include "xwindowprobe.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -131,79 +130,6 @@ template <class R> std::string frame(const R &record, int key)
     wire::encodeFrame(record, static_cast<uint8_t>(key), out);
     return out;
 }
-
-// ---- the window's answer time ----
-
-class PingProbe
-{
-public:
-    bool open(const char *display)
-    {
-        dpy_ = XOpenDisplay(display);
-        if (!dpy_) return false;
-        root_ = DefaultRootWindow(dpy_);
-        XSelectInput(dpy_, root_, StructureNotifyMask | SubstructureNotifyMask);
-        protocols_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        ping_ = XInternAtom(dpy_, "_NET_WM_PING", False);
-        return true;
-    }
-
-    // The largest viewable top-level window: the main window (Qt also maps
-    // small helper windows).
-    bool findWindow()
-    {
-        Window rootReturn, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(dpy_, root_, &rootReturn, &parent, &children, &count)) return false;
-        long best = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable &&
-                long(a.width) * a.height > best) {
-                best = long(a.width) * a.height;
-                window_ = children[i];
-            }
-        }
-        if (children) XFree(children);
-        return best > 200 * 200;
-    }
-
-    // One ping; the time until the answer (waits as long as the window stalls,
-    // up to limit).
-    std::chrono::milliseconds ping(std::chrono::milliseconds limit)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window_;
-        e.xclient.message_type = protocols_;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(ping_);
-        e.xclient.data.l[1] = ++serial_;
-        e.xclient.data.l[2] = static_cast<long>(window_);
-        const auto start = Clock::now();
-        XSendEvent(dpy_, window_, False, NoEventMask, &e);
-        XFlush(dpy_);
-        while (Clock::now() - start < limit) {
-            while (XPending(dpy_)) {
-                XEvent answer;
-                XNextEvent(dpy_, &answer);
-                if (answer.type == ClientMessage && answer.xclient.data.l[1] == serial_)
-                    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            }
-            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-            ::poll(&p, 1, 5);
-        }
-        return limit;
-    }
-
-private:
-    Display *dpy_ = nullptr;
-    Window root_ = 0;
-    Window window_ = 0;
-    Atom protocols_ = 0;
-    Atom ping_ = 0;
-    long serial_ = 0;
-};
 
 // ---- the well-behaved vehicle ----
 
@@ -330,7 +256,7 @@ struct Figures {
 };
 
 // Runs attack on its own thread while pinging the window and sampling memory.
-template <class Attack> Figures measure(PingProbe &probe, pid_t station, Attack attack, long &sent)
+template <class Attack> Figures measure(XWindowProbe &probe, uint32_t window, pid_t station, Attack attack, long &sent)
 {
     Figures f;
     f.rssBefore = rssKiB(station);
@@ -340,7 +266,7 @@ template <class Attack> Figures measure(PingProbe &probe, pid_t station, Attack 
         done = true;
     });
     while (!done) {
-        f.longestStallMs = std::max<long>(f.longestStallMs, probe.ping(60000ms).count());
+        f.longestStallMs = std::max<long>(f.longestStallMs, probe.answerTime(window, 60000ms).count());
         f.rssPeak = std::max(f.rssPeak, rssKiB(station));
         std::this_thread::sleep_for(20ms);
     }
@@ -348,7 +274,7 @@ template <class Attack> Figures measure(PingProbe &probe, pid_t station, Attack 
     // The tail: until the window answers at once again, then a few seconds more.
     const auto settle = Clock::now() + 5s;
     while (Clock::now() < settle) {
-        f.longestStallMs = std::max<long>(f.longestStallMs, probe.ping(60000ms).count());
+        f.longestStallMs = std::max<long>(f.longestStallMs, probe.answerTime(window, 60000ms).count());
         f.rssPeak = std::max(f.rssPeak, rssKiB(station));
         std::this_thread::sleep_for(50ms);
     }
@@ -432,14 +358,15 @@ int main(int argc, char **argv)
                                                  "Robot0Type=UAV\nRobot0Name=UAV1\nRobot0URL=\n";
     const std::string log = home + "/station.log";
 
-    PingProbe probe;
-    for (int i = 0; i < 100 && !probe.open(display.c_str()); ++i) std::this_thread::sleep_for(100ms);
+    std::unique_ptr<XWindowProbe> probe;
+    for (int i = 0; i < 100 && !(probe = std::make_unique<XWindowProbe>(display.c_str()))->connected(); ++i)
+        std::this_thread::sleep_for(100ms);
     const pid_t pid = spawn({station}, {"DISPLAY=" + display, "HOME=" + home, "QTWEBENGINE_DISABLE_SANDBOX=1",
                                         "QT_QPA_PLATFORM=xcb"},
                             log);
-    bool found = false;
-    for (int i = 0; i < 300 && !(found = probe.findWindow()); ++i) std::this_thread::sleep_for(100ms);
-    if (!found) {
+    uint32_t window = 0;
+    for (int i = 0; i < 300 && !(window = probe->mainWindow(pid)); ++i) std::this_thread::sleep_for(100ms);
+    if (!window) {
         std::fprintf(stderr, "no station window on %s\n", display.c_str());
         ::kill(pid, SIGKILL);
         ::kill(xvfb, SIGTERM);
@@ -463,13 +390,13 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
     long sent = 0;
-    Figures f = measure(probe, pid, [&] { return 0L; }, sent);
+    Figures f = measure(*probe, window, pid, [&] { return 0L; }, sent);
     report("none (baseline)", 0, f);
-    f = measure(probe, pid, [&] { return textFlood(attackLength); }, sent);
+    f = measure(*probe, window, pid, [&] { return textFlood(attackLength); }, sent);
     report("text flood, unregistered key", sent, f);
-    f = measure(probe, pid, [&] { return mutatedFlood(attackLength); }, sent);
+    f = measure(*probe, window, pid, [&] { return mutatedFlood(attackLength); }, sent);
     report("mutated frames", sent, f);
-    f = measure(probe, pid, [&] { return tcpStateFlood(attackLength); }, sent);
+    f = measure(*probe, window, pid, [&] { return tcpStateFlood(attackLength); }, sent);
     report("TCP state flood", sent, f);
 
     good.stop();

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -17,10 +19,10 @@ template <class T> struct Reply {
 
 } // namespace
 
-XWindowProbe::XWindowProbe()
+XWindowProbe::XWindowProbe(const char *display)
 {
     int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
+    connection_ = xcb_connect(display, &screenNumber);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
@@ -118,6 +120,20 @@ bool XWindowProbe::answered(uint32_t stamp)
         std::free(event);
     }
     return lastAnswer_ >= stamp;
+}
+
+std::chrono::milliseconds XWindowProbe::answerTime(uint32_t window, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const uint32_t stamp = sendPing(window);
+    while (Clock::now() - start < limit) {
+        if (answered(stamp))
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&p, 1, 5);
+    }
+    return limit;
 }
 
 void XWindowProbe::requestClose(uint32_t window)

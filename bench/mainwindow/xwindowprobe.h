@@ -4,6 +4,7 @@
 // a _NET_WM_PING (Qt answers it on the GUI thread), and closing it with
 // WM_DELETE_WINDOW as the operator's close button would.
 
+#include <chrono>
 #include <cstdint>
 
 struct xcb_connection_t;
@@ -11,7 +12,8 @@ struct xcb_connection_t;
 class XWindowProbe
 {
 public:
-    XWindowProbe();
+    // On display (":N"), or on $DISPLAY.
+    explicit XWindowProbe(const char *display = nullptr);
     ~XWindowProbe();
     XWindowProbe(const XWindowProbe &) = delete;
     XWindowProbe &operator=(const XWindowProbe &) = delete;
@@ -25,6 +27,9 @@ public:
     // waiting, whether the answer to that stamp has come back.
     uint32_t sendPing(uint32_t window);
     bool answered(uint32_t stamp);
+    // Pings and waits for the answer: the GUI thread's stall at this moment,
+    // up to limit.
+    std::chrono::milliseconds answerTime(uint32_t window, std::chrono::milliseconds limit);
     void requestClose(uint32_t window);
 
 private:

@@ -1,5 +1,6 @@
 // Parameter pages: showing groups, the type check on edits, what is sent.
 #include "boxrecorder.h"
+#include "legibility.h"
 #include "paramvalues.h"
 #include "recordmetatypes.h"
 #include "uavparamui.h"
@@ -42,8 +43,19 @@ private slots:
     void updateRefreshesStoredValue();
     void sendToAllAsksFirst();
     void loadButton();
+    void editedMarkFollowsTheBackground_data();
+    void editedMarkFollowsTheBackground();
 
 private:
+    // Marked red, in a shade that reads on the table's background.
+    static void verifyEditedMark(const QTableWidgetItem *item, const QColor &background)
+    {
+        const QColor mark = item->foreground().color();
+        QVERIFY(mark.toHsl().hslHue() <= 2 || mark.toHsl().hslHue() >= 358);  // red, but for rounding
+        QVERIFY2(Legibility::contrastRatio(mark, background) >= Legibility::kMinimumContrast,
+                 qPrintable(mark.name() + " on " + background.name()));
+    }
+
     QTableWidget *table(UAVParamUI &page) { return page.findChild<QTableWidget *>(); }
     std::unique_ptr<BoxRecorder> boxes;
 };
@@ -184,7 +196,7 @@ void TestUAVParamUI::editRoundTrip()
         QCOMPARE(g.params[0].name, std::string("/communication_bridge/warning_distance"));
         QCOMPARE(QString::fromStdString(g.params[0].value), typed);
         QCOMPARE(int(g.params[0].type), type);
-        QCOMPARE(item->foreground().color(), QColor(Qt::red));
+        verifyEditedMark(item, table(page)->palette().color(QPalette::Base));
         QCOMPARE(item->text(), typed);
     } else {
         QCOMPARE(boxes->texts(MessageBoxKind::Error), QStringList{"修改失败，输入格式错误，请填写符合规范的数据。"});
@@ -249,6 +261,35 @@ void TestUAVParamUI::loadButton()
     QCOMPARE(int(g.module), 3);
     QVERIFY(g.params.empty());
     QCOMPARE(page.property("widget").toString(), QString("page_param"));
+}
+
+void TestUAVParamUI::editedMarkFollowsTheBackground_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("dark") << QColor("#3B3B3B");
+    QTest::newRow("light") << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black);
+}
+
+// A change of look redraws the marks of edited values, and only those.
+void TestUAVParamUI::editedMarkFollowsTheBackground()
+{
+    QFETCH(QColor, background);
+    UAVParamUI page;
+    page.initSwarmControlParam();
+    page.updateParamSettings(group(3, {entry(3, "takeoff_height", "1.0"), entry(3, "warning_distance", "2.0")}));
+    QTableWidgetItem *edited = table(page)->item(1, 1);
+    edited->setText(QStringLiteral("2.5"));
+    QSignalSpy spy(&page, &UAVParamUI::sendParamSettings);
+
+    QPalette palette = table(page)->palette();
+    palette.setColor(QPalette::Base, background);
+    table(page)->setPalette(palette);
+    page.restyleEditedValues();
+
+    verifyEditedMark(edited, background);
+    QVERIFY(!table(page)->item(0, 1)->data(Qt::ForegroundRole).isValid());
+    QCOMPARE(spy.count(), 0);  // redrawing is no edit
 }
 
 QTEST_MAIN(TestUAVParamUI)

@@ -1,12 +1,14 @@
 // Health rules of the status cards and of the main window's status strip,
 // the card widget itself, and the watch that tells of lost links.
 #include "datashow.h"
+#include "legibility.h"
 #include "linklosswatch.h"
 #include "recordmetatypes.h"
 #include "vehiclehealth.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -38,6 +40,8 @@ private slots:
     void stripTexts();
     void stripStyleSheets_data();
     void stripStyleSheets();
+    void stripAlertsReadOnTheBackground_data();
+    void stripAlertsReadOnTheBackground();
     void stripFaults_data();
     void stripFaults();
     void stripStaleAfterElevenRepeats();
@@ -306,6 +310,41 @@ void TestVehicleHealth::stripStyleSheets()
     QFETCH(QString, current);
     QFETCH(QString, expected);
     QCOMPARE(VehicleHealth::stripStyleSheet(colour, current, QStringLiteral("color:#ABCDEF;")), expected);
+}
+
+void TestVehicleHealth::stripAlertsReadOnTheBackground_data()
+{
+    QTest::addColumn<StripColour>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("ending");
+    const QColor dark("#282828");
+    const QColor light("#F3F3F3");
+    QTest::newRow("red, dark strip") << StripColour::Red << dark << "#FF0000" << ";";
+    QTest::newRow("red, light strip") << StripColour::Red << light << "#FF0000" << ";";
+    QTest::newRow("fix amber, dark strip") << StripColour::FixAmber << dark << "#FFBF00" << "";
+    QTest::newRow("fix amber, light strip") << StripColour::FixAmber << light << "#FFBF00" << "";
+    QTest::newRow("battery amber, light strip") << StripColour::BatteryAmber << light << "#FFBF00" << ";";
+}
+
+// The strip's red and amber as given where they read on the strip, else the
+// nearest shade of them that does, written the same way.
+void TestVehicleHealth::stripAlertsReadOnTheBackground()
+{
+    QFETCH(StripColour, colour);
+    QFETCH(QColor, background);
+    QFETCH(QString, own);
+    QFETCH(QString, ending);
+    const QString sheet = VehicleHealth::stripStyleSheet(colour, QString(), QString(), background);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^color:(#[0-9A-F]{6})") + QRegularExpression::escape(ending) + '$').match(sheet);
+    QVERIFY2(match.hasMatch(), qPrintable(sheet));
+    const QColor shade(match.captured(1));
+    QVERIFY(Legibility::contrastRatio(shade, background) >= Legibility::kMinimumContrast);
+    if (Legibility::contrastRatio(QColor(own), background) >= Legibility::kMinimumContrast)
+        QCOMPARE(match.captured(1), own);
+    else
+        QVERIFY(qAbs(shade.toHsl().hslHue() - QColor(own).toHsl().hslHue()) <= 2);  // the hue, but for rounding
 }
 
 void TestVehicleHealth::stripFaults_data()

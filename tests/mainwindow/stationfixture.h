@@ -9,6 +9,7 @@
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
+#include "widgetbyname.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -50,23 +51,19 @@ private:
 class Station
 {
 public:
-    Station()
+    // A station starts as on a first start, not with the vehicles the previous
+    // one saved, unless the test restarts it on purpose.
+    enum Start { FirstStart, Restart };
+    explicit Station(Start start = FirstStart)
     {
         static char name[] = "tst_mainwindow";
         static char *argv[] = {name, nullptr};
-        // Every station starts as on a first start, not with the vehicles the
-        // previous one saved.
-        QFile::remove(StationConfig::defaultPath());
+        if (start == FirstStart)
+            QFile::remove(StationConfig::defaultPath());
         window.setupCommunication(1, argv);
     }
 
-    template <class W> W *widget(const char *name)
-    {
-        auto *found = window.findChild<W *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
+    template <class W> W *widget(const char *name) { return widgetByName<W>(window, name); }
     QAbstractButton *button(const char *name) { return widget<QAbstractButton>(name); }
     QString text(const char *label) { return widget<QLabel>(label)->text(); }
     GroundStation *hub() { return window.fleetHub(); }

@@ -11,6 +11,7 @@
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
+#include "widgetbyname.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -30,15 +31,6 @@
 #include <memory>
 
 namespace {
-
-template <class T = QWidget>
-T *widget(const QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
 
 Joystick *mainJoystick(const frmMain &window)
 {
@@ -77,7 +69,7 @@ bool receiverBinds()
 QStringList swarmTicks(const frmMain &window)
 {
     QStringList ticked;
-    for (QCheckBox *box : widget(window, "page_swarm")->findChildren<QCheckBox *>())
+    for (QCheckBox *box : widgetByName(window, "page_swarm")->findChildren<QCheckBox *>())
         if (box->isChecked())
             ticked << box->text();
     return ticked;
@@ -129,13 +121,13 @@ private slots:
             QCOMPARE(joystick->maxYawRate, 1.5707963267948966);
             // The labels show the limits in force, not the form's 0.00.
             for (const char *label : {"Current_Vx", "Current_Vy", "Current_Vz"})
-                QCOMPARE(widget<QLabel>(*window, label)->text(), QStringLiteral("当前速度: 5.00 m/s  "));
-            QCOMPARE(widget<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
-            QVERIFY(widget<QAbstractButton>(*window, "swarm_mode2_btn")->isChecked());
-            QVERIFY(widget<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
-            QVERIFY(!widget<QAbstractButton>(*window, "gimbal_send_tcpudp")->isEnabled());
-            QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
-            QCOMPARE(widget<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 0);
+                QCOMPARE(widgetByName<QLabel>(*window, label)->text(), QStringLiteral("当前速度: 5.00 m/s  "));
+            QCOMPARE(widgetByName<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
+            QVERIFY(widgetByName<QAbstractButton>(*window, "swarm_mode2_btn")->isChecked());
+            QVERIFY(widgetByName<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
+            QVERIFY(!widgetByName<QAbstractButton>(*window, "gimbal_send_tcpudp")->isEnabled());
+            QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
+            QCOMPARE(widgetByName<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 0);
         }
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.value(QStringLiteral("joystick Config/max_vx")).toString(), QStringLiteral("5.00"));
@@ -154,31 +146,31 @@ private slots:
             const std::pair<const char *, const char *> vehicles[] = {
                 {"UAV1", "127.0.0.11"}, {"UGV2", "127.0.0.12"}, {"UAV2", "127.0.0.13"}};
             for (const auto &[name, ip] : vehicles) {
-                widget<QLineEdit>(*window, "lineEdit_ip")->setText(QString::fromLatin1(ip));
-                widget<QLineEdit>(*window, "lineEdit_name")->setText(QString::fromLatin1(name));
-                emit widget<QAbstractButton>(*window, "btnAddRobot")->clicked();
+                widgetByName<QLineEdit>(*window, "lineEdit_ip")->setText(QString::fromLatin1(ip));
+                widgetByName<QLineEdit>(*window, "lineEdit_name")->setText(QString::fromLatin1(name));
+                emit widgetByName<QAbstractButton>(*window, "btnAddRobot")->clicked();
             }
             QCOMPARE(window->fleetHub()->robots.size(), 3);
             window->fleetHub()->robots.value(1)->setUrl(QStringLiteral("rtsp://127.0.0.11/cam"));
-            widget<QAbstractButton>(*window, "auto_connect_checkBox")->click();
-            widget<QAbstractButton>(*window, "select_all_id_checkbox")->click();
-            widget<QAbstractButton>(*window, "btnReconnect")->click();
-            widget<QAbstractButton>(*window, "swarm_mode1_btn")->click();
-            widget<QLineEdit>(*window, "swarm_num_lineEdit")->setText(QStringLiteral("2"));
-            widget<QAbstractButton>(*window, "tbtnConfig3")->click();
-            for (QCheckBox *box : widget(*window, "page_swarm")->findChildren<QCheckBox *>())
+            widgetByName<QAbstractButton>(*window, "auto_connect_checkBox")->click();
+            widgetByName<QAbstractButton>(*window, "select_all_id_checkbox")->click();
+            widgetByName<QAbstractButton>(*window, "btnReconnect")->click();
+            widgetByName<QAbstractButton>(*window, "swarm_mode1_btn")->click();
+            widgetByName<QLineEdit>(*window, "swarm_num_lineEdit")->setText(QStringLiteral("2"));
+            widgetByName<QAbstractButton>(*window, "tbtnConfig3")->click();
+            for (QCheckBox *box : widgetByName(*window, "page_swarm")->findChildren<QCheckBox *>())
                 box->setChecked(box->text().startsWith(QLatin1String("UAV")));
-            widget<QAbstractButton>(*window, "tbtnConfig1")->click();
-            widget<QLineEdit>(*window, "swarm_size_text")->setText(QStringLiteral("1.5"));
-            widget<QComboBox>(*window, "swarm_location_source_comboBox")->setCurrentIndex(2);
-            widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/opt/station/view.rviz"));
+            widgetByName<QAbstractButton>(*window, "tbtnConfig1")->click();
+            widgetByName<QLineEdit>(*window, "swarm_size_text")->setText(QStringLiteral("1.5"));
+            widgetByName<QComboBox>(*window, "swarm_location_source_comboBox")->setCurrentIndex(2);
+            widgetByName<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/opt/station/view.rviz"));
             const std::pair<const char *, const char *> limits[] = {
                 {"Max_Vx_Text", "1.5"}, {"Max_Vy_Text", "2"}, {"Max_Vz_Text", "0.5"}, {"Max_Vyaw_Text", "1.57"}};
             for (const auto &[field, text] : limits)
-                widget<QLineEdit>(*window, field)->setText(QString::fromLatin1(text));
+                widgetByName<QLineEdit>(*window, field)->setText(QString::fromLatin1(text));
             for (const char *button : {"Max_Vx_Ok_Btn", "Max_Vy_Ok_Btn", "Max_Vz_Ok_Btn", "Max_Vyaw_Ok_Btn"})
-                emit widget<QAbstractButton>(*window, button)->clicked();
-            auto *forms = widget<QVBoxLayout>(*window, "verticalLayout_34");
+                emit widgetByName<QAbstractButton>(*window, button)->clicked();
+            auto *forms = widgetByName<QVBoxLayout>(*window, "verticalLayout_34");
             const std::tuple<const char *, const char *, bool, int> commands[] = {
                 {"启动", "roslaunch demo.launch", true, 1}, {"脚本", "/home/a b/run.sh", false, 0}};
             for (const auto &[name, cmd, generate, mode] : commands) {
@@ -186,7 +178,7 @@ private slots:
                 forms->insertWidget(forms->count() - 1, form);
                 form->setConfig(QString::fromUtf8(name), QString::fromUtf8(cmd), generate, mode);
             }
-            widget<QAbstractButton>(*window, "radioButton_light_style")->click();
+            widgetByName<QAbstractButton>(*window, "radioButton_light_style")->click();
         }
         QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
         const QByteArray written = readAll(path);
@@ -225,26 +217,26 @@ private slots:
             QCOMPARE(hub->robots.keys(), QList<int>({-2, 1, 2}));
             QCOMPARE(hub->robots.value(-2)->getIp(), QStringLiteral("127.0.0.12"));
             QCOMPARE(hub->robots.value(1)->getUrl(), QStringLiteral("rtsp://127.0.0.11/cam"));
-            QCOMPARE(widget<QLineEdit>(*window, "video_url_lineEdit")->text(), QStringLiteral("rtsp://127.0.0.12"));
-            QVERIFY(widget<QAbstractButton>(*window, "auto_connect_checkBox")->isChecked());
-            QVERIFY(widget<QAbstractButton>(*window, "swarm_mode1_btn")->isChecked());
+            QCOMPARE(widgetByName<QLineEdit>(*window, "video_url_lineEdit")->text(), QStringLiteral("rtsp://127.0.0.12"));
+            QVERIFY(widgetByName<QAbstractButton>(*window, "auto_connect_checkBox")->isChecked());
+            QVERIFY(widgetByName<QAbstractButton>(*window, "swarm_mode1_btn")->isChecked());
             QCOMPARE(swarmTicks(*window), QStringList({QStringLiteral("UAV1"), QStringLiteral("UAV2")}));
-            QCOMPARE(widget<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 2);
+            QCOMPARE(widgetByName<QComboBox>(*window, "swarm_location_source_comboBox")->currentIndex(), 2);
             Joystick *joystick = mainJoystick(*window);
             QCOMPARE(joystick->maxVx, 1.5);
             QCOMPARE(joystick->maxVz, 0.5);
-            QCOMPARE(widget<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 1.50 m/s  "));
-            QCOMPARE(widget<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
-            const QList<AutoLoad1 *> forms = widget(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>();
+            QCOMPARE(widgetByName<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 1.50 m/s  "));
+            QCOMPARE(widgetByName<QLabel>(*window, "Current_Vyaw")->text(), QStringLiteral("当前速度: 1.57 rad/s  "));
+            const QList<AutoLoad1 *> forms = widgetByName(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>();
             QCOMPARE(forms.size(), 2);
             QVERIFY(forms[0]->isGenerateBtn());
             QCOMPARE(forms[0]->getName(), QStringLiteral("启动"));
             QVERIFY(!forms[1]->isGenerateBtn());
             QCOMPARE(forms[1]->getSendMode(), 0);
-            QVERIFY(widget<QAbstractButton>(*window, "radioButton_light_style")->isChecked());
-            QVERIFY(widget<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
+            QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_light_style")->isChecked());
+            QVERIFY(widgetByName<QAbstractButton>(*window, "gimbal_send_rosmsg")->isChecked());
             // The forms are the script page's list, kept above its spacer.
-            auto *list = widget<QVBoxLayout>(*window, "verticalLayout_34");
+            auto *list = widgetByName<QVBoxLayout>(*window, "verticalLayout_34");
             QVERIFY(list->itemAt(list->count() - 1)->spacerItem());
         }
         QCOMPARE(readAll(path), written);
@@ -259,7 +251,7 @@ private slots:
         auto window = std::make_unique<frmMain>();
         window->show();
         QList<bool> listening;
-        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this,
+        connect(widgetByName<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this,
                 [&] { listening << receiverBinds(); });
         static char name[] = "tst_configfile";
         static char *argv[] = {name, nullptr};
@@ -283,7 +275,7 @@ private slots:
         auto window = std::make_unique<frmMain>();
         bool sent = false;
         bool clicked = false;
-        connect(widget<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
+        connect(widgetByName<QAbstractButton>(*window, "btnAddRobot"), &QAbstractButton::clicked, this, [&] {
             if (clicked)
                 return;
             clicked = true;
@@ -310,10 +302,10 @@ private slots:
     void changesAreSavedAtOnce()
     {
         auto window = start();
-        widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/changed.rviz"));
+        widgetByName<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/changed.rviz"));
         QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("rviz url/url")).toString(),
                      QStringLiteral("/tmp/changed.rviz"));
-        widget<QAbstractButton>(*window, "radioButton_light_style")->click();
+        widgetByName<QAbstractButton>(*window, "radioButton_light_style")->click();
         QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("style/style")).toString(),
                      QStringLiteral("Light"));
         QVERIFY(recorder.boxes.isEmpty());
@@ -387,7 +379,7 @@ private slots:
         std::unique_ptr<frmMain> window;
         const MessageBoxHook previous = setMessageBoxHook([&](MessageBoxKind, const QString &text) {
             boxes << text;
-            auto *feedback = widget<QListWidget>(*window, "text_info_list");
+            auto *feedback = widgetByName<QListWidget>(*window, "text_info_list");
             TextInfo info{};
             info.message = "still listening";
             for (int i = 0; i < 100 && !receivedWhileOpen; ++i) {
@@ -423,9 +415,9 @@ private slots:
             QCOMPARE(window->fleetHub()->robots.value(1)->getUrl(), QStringLiteral("rtsp://a"));
         // A limit refused keeps the joystick's own, and the label says so.
         QCOMPARE(mainJoystick(*window)->maxVx, 5.0);
-        QCOMPARE(widget<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 5.00 m/s  "));
-        QCOMPARE(widget(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>().size(), forms);
-        QVERIFY(widget<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
+        QCOMPARE(widgetByName<QLabel>(*window, "Current_Vx")->text(), QStringLiteral("当前速度: 5.00 m/s  "));
+        QCOMPARE(widgetByName(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>().size(), forms);
+        QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
 
         // A sound file is written at once, holding only what the form holds.
         const auto check = [&] {
@@ -450,7 +442,7 @@ private slots:
         auto window = start();
         // A folder where the file should be: every write fails.
         QVERIFY(QDir().mkpath(path));
-        widget<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/lost.rviz"));
+        widgetByName<QLineEdit>(*window, "rviz_file_url")->setText(QStringLiteral("/tmp/lost.rviz"));
         QTRY_COMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].first, MessageBoxKind::Error);
         QVERIFY(recorder.boxes[0].second.contains(path));

@@ -1,6 +1,7 @@
 // The feedback list and the received-message views, fed through the window's
 // own show slots as the receive bridge calls them.
 #include "frmmain.h"
+#include "legibility.h"
 #include "messagebox.h"
 #include "recordmetatypes.h"
 #include "toast.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -45,36 +47,73 @@ private slots:
 
     void levelsColourAndHighlight_data()
     {
+        QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("onFeedbackPage");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<bool>("highlighted");
-        QTest::newRow("info") << 0 << false << "INFO " << QColor(Qt::green) << false;
-        QTest::newRow("warn") << 1 << false << "WARN " << QColor(Qt::yellow) << false;
-        QTest::newRow("error") << 2 << false << "ERROR " << QColor(255, 127, 80) << true;
-        QTest::newRow("fatal") << 3 << false << "FATAL " << QColor(Qt::red) << true;
-        QTest::newRow("fatal seen") << 3 << true << "FATAL " << QColor(Qt::red) << false;
-        QTest::newRow("past the table") << 7 << false << "LEVEL7 " << QColor(255, 127, 80) << false;
+        for (const bool dark : {true, false}) {
+            const char *look = dark ? "dark " : "light ";
+            auto row = [look](const char *tag) -> QTestData & { return QTest::newRow(qPrintable(QString::fromLatin1(look) + tag)); };
+            row("info") << dark << 0 << false << "INFO " << QColor(Qt::green) << false;
+            row("warn") << dark << 1 << false << "WARN " << QColor(Qt::yellow) << false;
+            row("error") << dark << 2 << false << "ERROR " << QColor(255, 127, 80) << true;
+            row("fatal") << dark << 3 << false << "FATAL " << QColor(Qt::red) << true;
+            row("fatal seen") << dark << 3 << true << "FATAL " << QColor(Qt::red) << false;
+            row("past the table") << dark << 7 << false << "LEVEL7 " << QColor(255, 127, 80) << false;
+        }
     }
 
+    // A line shows its level's colour, in the shade of it that reads on the
+    // list's background; the feedback button's alert likewise.
     void levelsColourAndHighlight()
     {
+        QFETCH(bool, dark);
         QFETCH(int, level);
         QFETCH(bool, onFeedbackPage);
         QFETCH(QString, name);
         QFETCH(QColor, color);
         QFETCH(bool, highlighted);
+        if (!dark)  // the window starts dark
+            widget<QAbstractButton>("radioButton_light_style")->click();
         auto *dataButton = widget<QAbstractButton>("btnData");
         const QString normal = dataButton->styleSheet();
         if (onFeedbackPage)
             dataButton->click();
         send(1, TextInfo{1700000123, static_cast<uint8_t>(level), "状态", ""});
-        auto *item = widget<QListWidget>("text_info_list")->item(0);
+        auto *list = widget<QListWidget>("text_info_list");
+        auto *item = list->item(0);
         QCOMPARE(item->text(), QStringLiteral("  [Node1(未注册) ") + name + timeText(1700000123) + QStringLiteral("] 状态"));
-        QCOMPARE(item->foreground().color(), color);
-        QCOMPARE(dataButton->styleSheet(), highlighted ? QStringLiteral("color:yellow;") : normal);
+        verifyShade(item->foreground().color(), color, list->palette().color(QPalette::Base));
+        if (!highlighted)
+            QCOMPARE(dataButton->styleSheet(), normal);
+        else if (dark)
+            QCOMPARE(dataButton->styleSheet(), QStringLiteral("color:yellow;"));
+        else
+            verifyShade(alertColour(dataButton), Qt::yellow, dataButton->palette().color(QPalette::Button));
         QCOMPARE(window->findChildren<Toast *>().size(), 1);
+    }
+
+    // Lines written in one look are redrawn for the other, and so is the
+    // feedback button's alert.
+    void lookChangeRedrawsLines()
+    {
+        const QList<QColor> own = {Qt::green, Qt::yellow, QColor(255, 127, 80), Qt::red};
+        for (int level = 0; level < own.size(); ++level) {
+            if (level == 3)
+                QTest::qWait(1100);  // an unregistered sender's lines come three at once, then one a second
+            send(1, TextInfo{1700000000, static_cast<uint8_t>(level), "状态", ""});
+        }
+        auto *list = widget<QListWidget>("text_info_list");
+        auto *dataButton = widget<QAbstractButton>("btnData");
+        for (const char *look : {"radioButton_light_style", "radioButton_dark_style", "radioButton_light_style"}) {
+            widget<QAbstractButton>(look)->click();
+            const QColor base = list->palette().color(QPalette::Base);
+            for (int level = 0; level < own.size(); ++level)
+                verifyShade(list->item(level)->foreground().color(), own[level], base);
+            verifyShade(alertColour(dataButton), Qt::yellow, dataButton->palette().color(QPalette::Button));
+        }
     }
 
     void floodIsFoldedWithItsCount()
@@ -116,6 +155,26 @@ private slots:
     }
 
 private:
+    // The colour of the button's alert sheet, "color:<name>;".
+    static QColor alertColour(const QWidget *button)
+    {
+        const QRegularExpressionMatch alert =
+            QRegularExpression(QStringLiteral("^color:([#0-9a-z]+);$")).match(button->styleSheet());
+        return alert.hasMatch() ? QColor(alert.captured(1)) : QColor();
+    }
+
+    // The colour itself where it reads on the background, else a shade of
+    // the same hue that does.
+    static void verifyShade(const QColor &shown, const QColor &own, const QColor &background)
+    {
+        QVERIFY2(Legibility::contrastRatio(shown, background) >= Legibility::kMinimumContrast,
+                 qPrintable(shown.name() + " on " + background.name()));
+        if (Legibility::contrastRatio(own, background) >= Legibility::kMinimumContrast)
+            QCOMPARE(shown, own);
+        else
+            QVERIFY(qAbs(shown.toHsl().hslHue() - own.toHsl().hslHue()) <= 2);  // the hue, but for rounding
+    }
+
     void send(int id, const TextInfo &info)
     {
         QVERIFY(QMetaObject::invokeMethod(window, "showTextInfo", Q_ARG(int, id), Q_ARG(TextInfo, info)));

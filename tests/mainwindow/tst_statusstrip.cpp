@@ -1,6 +1,7 @@
 // The status strip's texts and colours and the health light, for the states a
 // UAV can report, read from the widgets after the status timer has run; and a
 // vehicle's link lost and back, as the strip and the feedback list show it.
+#include "legibility.h"
 #include "stationfixture.h"
 
 #include <QListWidget>
@@ -9,7 +10,8 @@
 #include <QTimer>
 
 namespace {
-const QString kRed = QStringLiteral("color:#FF0000;");
+// #FF0000 reaches only 3.7:1 on the dark strip: the strip draws the red that reads.
+const QString kRed = QStringLiteral("color:#FF4D4D;");
 const QString kFixAmber = QStringLiteral("color:#FFBF00");
 const QString kBatteryAmber = QStringLiteral("color:#FFBF00;");
 const QString kUntouched = QStringLiteral("color:#123456;");
@@ -119,6 +121,34 @@ private slots:
         QCOMPARE(station.widget<QLabel>("uav_battery_text")->styleSheet(), style(batteryStyle));
         QCOMPARE(station.widget<QLabel>("uav_px4_connected_text")->styleSheet(), healthy ? normal : kRed);
         QCOMPARE(station.widget<QPushButton>("status_light")->toolTip(), fault);
+    }
+
+    // In the light look the strip's red and amber still stand out from it.
+    void alertsReadInTheLightLook()
+    {
+        Station station;
+        BoxRecorder boxes;
+        station.button("radioButton_light_style")->click();
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        station.tick(QStringLiteral("UAV1"));
+        station.button("btnReconnect")->click();
+        UavStateSource state(1);
+        state.state.location_source = 4;  // GPS
+        state.state.gps_status = 2;       // amber
+        state.state.gps_num = 3;          // red
+        state.state.battery_percetage = 0.22f;  // amber
+        state.state.connected = false;          // red
+        station.hub()->robots.value(1)->setUAVState(state.next());
+
+        QTRY_COMPARE(station.text("uav_battery_text"), QStringLiteral("24.20 | 22%"));
+        const QColor background = station.widget<QWidget>("widgetTop2")->palette().color(QPalette::Window);
+        for (const char *name : {"uav_state_gps_status_text", "uav_state_gps_num_text", "uav_battery_text", "uav_px4_connected_text"}) {
+            auto *label = station.widget<QLabel>(name);
+            QVERIFY2(label->styleSheet().startsWith(QLatin1String("color:#")), name);
+            const QColor text = label->palette().color(QPalette::WindowText);
+            QVERIFY2(Legibility::contrastRatio(text, background) >= Legibility::kMinimumContrast,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(name, text.name(), background.name())));
+        }
     }
 
     // The current vehicle stops sending heartbeats and later sends again: the

@@ -5,6 +5,7 @@
 #include "autoload1.h"
 #include "frmmain.h"
 #include "transparentwidget.h"
+#include "widgetbyname.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T = QWidget>
-T *widget(const QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
 
 QImage image(const QString &path)
 {
@@ -81,12 +73,12 @@ class TestThemes : public QObject
         QCOMPARE(qApp->palette().color(QPalette::Window), look.window);
         QVERIFY(qApp->styleSheet().startsWith(QStringLiteral("QPalette{background:") + look.window.name(QColor::HexRgb).toUpper()));
 
-        const QIcon video = widget<QAbstractButton>(window, "tbtnMain1")->icon();
+        const QIcon video = widgetByName<QAbstractButton>(window, "tbtnMain1")->icon();
         QCOMPARE(iconImage(video, QIcon::Normal, QIcon::Off), scaledTo16(folder + QString::fromUtf8(look.videoOff) + ".png"));
         QCOMPARE(iconImage(video, QIcon::Normal, QIcon::On), scaledTo16(folder + QString::fromUtf8(look.videoOn) + ".png"));
-        const QIcon basic = widget<QAbstractButton>(window, "tbtnConfig1")->icon();
+        const QIcon basic = widgetByName<QAbstractButton>(window, "tbtnConfig1")->icon();
         QCOMPARE(iconImage(basic, QIcon::Normal, QIcon::Off), scaledTo16(folder + QString::fromUtf8(look.configOff) + ".png"));
-        const QPixmap battery = widget<QLabel>(window, "uav_battery_icon")->pixmap(Qt::ReturnByValue);
+        const QPixmap battery = widgetByName<QLabel>(window, "uav_battery_icon")->pixmap(Qt::ReturnByValue);
         QCOMPARE(battery.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), image(folder + QStringLiteral("电量.png")));
 
         for (QToolBox *toolBox : window.findChildren<QToolBox *>(QRegularExpression(QStringLiteral("^toolBox(_[234])?$")))) {
@@ -147,38 +139,38 @@ private slots:
         checkLook(window, kDark);
         QVERIFY(window.grab().save(QStringLiteral("mainwindow_dark.png")));
 
-        widget<QAbstractButton>(window, "radioButton_light_style")->click();
+        widgetByName<QAbstractButton>(window, "radioButton_light_style")->click();
         checkLook(window, kLight);
         QCOMPARE(panel->currentTextColor(), QColor(0, 0, 0, 255));
         QTest::qWait(50);
         QVERIFY(window.grab().save(QStringLiteral("mainwindow_light.png")));
-        widget<QAbstractButton>(window, "btnConfig")->click();
-        widget<QAbstractButton>(window, "tbtnConfig10")->click();
+        widgetByName<QAbstractButton>(window, "btnConfig")->click();
+        widgetByName<QAbstractButton>(window, "tbtnConfig10")->click();
         QVERIFY(window.grab().save(QStringLiteral("mainwindow_light_settings.png")));
 
-        widget<QAbstractButton>(window, "radioButton_dark_style")->click();
+        widgetByName<QAbstractButton>(window, "radioButton_dark_style")->click();
         checkLook(window, kDark);
         QCOMPARE(panel->currentBackgroundColor(), QColor(255, 255, 255, 127));
         QVERIFY(window.grab().save(QStringLiteral("mainwindow_dark_settings.png")));
 
         // On the data view the panel is not shown: its colours wait for the
         // next view switch.
-        widget<QAbstractButton>(window, "btnMain")->click();
-        widget<QAbstractButton>(window, "tbtnMain3")->click();
-        QCOMPARE(widget<QStackedWidget>(window, "widgetLeftMainUI")->currentIndex(), 2);
-        widget<QAbstractButton>(window, "radioButton_light_style")->click();
+        widgetByName<QAbstractButton>(window, "btnMain")->click();
+        widgetByName<QAbstractButton>(window, "tbtnMain3")->click();
+        QCOMPARE(widgetByName<QStackedWidget>(window, "widgetLeftMainUI")->currentIndex(), 2);
+        widgetByName<QAbstractButton>(window, "radioButton_light_style")->click();
         QCOMPARE(panel->currentTextColor(), QColor(255, 255, 255, 255));
-        widget<QAbstractButton>(window, "tbtnMain1")->click();
+        widgetByName<QAbstractButton>(window, "tbtnMain1")->click();
         QCOMPARE(panel->currentTextColor(), QColor(0, 0, 0, 255));
     }
 
     void languageSwitchReappliesTexts()
     {
         frmMain window;
-        auto *main = widget<QAbstractButton>(window, "btnMain");
+        auto *main = widgetByName<QAbstractButton>(window, "btnMain");
         const QString mainText = main->text();
         const QString title = window.windowTitle();
-        auto *forms = widget<QVBoxLayout>(window, "verticalLayout_34");
+        auto *forms = widgetByName<QVBoxLayout>(window, "verticalLayout_34");
         auto *form = new AutoLoad1;
         forms->insertWidget(0, form);
         auto *formLabel = form->findChild<QLabel *>(QStringLiteral("label"));
@@ -188,7 +180,7 @@ private slots:
             main->setText(QStringLiteral("changed"));
             formLabel->setText(QStringLiteral("changed"));
             window.setWindowTitle(QStringLiteral("changed"));
-            widget<QAbstractButton>(window, language)->click();
+            widgetByName<QAbstractButton>(window, language)->click();
             QCOMPARE(main->text(), mainText);
             QCOMPARE(formLabel->text(), formText);
             QVERIFY(window.windowTitle() != QLatin1String("changed"));

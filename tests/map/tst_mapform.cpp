@@ -168,7 +168,10 @@ void TstMapForm::panelToggleFolderAndLanguage()
     QVERIFY(!panel->isVisible());
     child<QPushButton>("mapDownloadsBtn")->click();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->width(), 180);
+    // As wide as its rows of buttons need, and never narrower than it was drawn.
+    QVERIFY(panel->width() >= 180);
+    for (QPushButton *button : panel->findChildren<QPushButton *>())
+        QVERIFY2(panel->rect().contains(button->geometry()), qPrintable(button->objectName()));
     child<QPushButton>("mapDownloadsBtn")->click();
     QVERIFY(!panel->isVisible());
     child<QPushButton>("mapDownloadsBtn")->click();
@@ -178,6 +181,7 @@ void TstMapForm::panelToggleFolderAndLanguage()
     path->setText(QStringLiteral("/somewhere/else"));
     child<QComboBox>("cboxDownType")->setCurrentIndex(1);
     QCOMPARE(path->text(), MapServiceConfig::dataFolder() + QStringLiteral("/config/tiles_hybrid"));
+    QCOMPARE(path->toolTip(), path->text());  // the whole path, which the field cannot hold
     child<QComboBox>("cboxDownType")->setCurrentIndex(0);
 
     child<QLineEdit>("txtTip")->setText(QStringLiteral("下载: 1/4 - 12"));

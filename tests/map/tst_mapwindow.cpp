@@ -295,16 +295,20 @@ void TstMapWindow::mapCornersTakeThePanelColour()
     QFETCH(QColor, panel);
     showLook(look);
     station->button("tbtnMain2")->click();
-    QTest::qWait(800);
-    const QImage shot = station->window.screen()->grabWindow(station->window.winId()).toImage();
-    const QList<QPoint> corners = {QPoint(1, engine->height() - 2), QPoint(engine->width() - 2, engine->height() - 2),
-                                   QPoint(engine->width() - 2, 1)};
-    for (const QPoint &corner : corners) {
-        const QColor seen = shot.pixelColor(engine->mapTo(&station->window, corner));
-        QVERIFY2(qAbs(seen.red() - panel.red()) < 8 && qAbs(seen.green() - panel.green()) < 8
-                     && qAbs(seen.blue() - panel.blue()) < 8,
-                 qPrintable(QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(corner.x()).arg(corner.y())));
-    }
+    // The page repaints in its own time after the look changes: look until it has.
+    const auto offCorner = [&]() -> QString {
+        const QImage shot = station->window.screen()->grabWindow(station->window.winId()).toImage();
+        const QList<QPoint> corners = {QPoint(1, engine->height() - 2), QPoint(engine->width() - 2, engine->height() - 2),
+                                       QPoint(engine->width() - 2, 1)};
+        for (const QPoint &corner : corners) {
+            const QColor seen = shot.pixelColor(engine->mapTo(&station->window, corner));
+            if (qAbs(seen.red() - panel.red()) >= 8 || qAbs(seen.green() - panel.green()) >= 8
+                || qAbs(seen.blue() - panel.blue()) >= 8)
+                return QStringLiteral("%1 at %2,%3").arg(seen.name()).arg(corner.x()).arg(corner.y());
+        }
+        return QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(offCorner().isEmpty(), qPrintable(offCorner()), 10000);
 }
 
 int main(int argc, char **argv)

@@ -2,8 +2,11 @@
 // Input events for the overlay and joystick tables: each row of a table is a
 // list of these, sent to the widget in order as the window system would.
 
+#include "gimbalpacer.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -11,7 +14,7 @@
 #include <vector>
 
 struct InputEvent {
-    enum Kind { Press, Move, Release, DoubleClick, Wheel };
+    enum Kind { Press, Move, Release, DoubleClick, Wheel, Wait };
     Kind kind;
     QPoint pos;
     Qt::MouseButton button = Qt::LeftButton;
@@ -24,6 +27,9 @@ inline InputEvent move(int x, int y, Qt::MouseButton b = Qt::LeftButton) { retur
 inline InputEvent release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::Release, {x, y}, b}; }
 inline InputEvent doubleClick(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {InputEvent::DoubleClick, {x, y}, b}; }
 inline InputEvent wheel(int delta) { return {InputEvent::Wheel, {10, 10}, Qt::NoButton, delta}; }
+// The operator holds still until the widget's waiting gimbal command (they
+// leave at most once per 200 ms) has gone out.
+inline InputEvent pause() { return {InputEvent::Wait, {}, Qt::NoButton, 0}; }
 
 // A double click as the window system delivers it.
 inline std::vector<InputEvent> doubleClickSequence(int x, int y, Qt::MouseButton b = Qt::LeftButton)
@@ -62,6 +68,10 @@ inline void sendInput(QWidget *w, const std::vector<InputEvent> &events)
             QApplication::sendEvent(w, &m);
             break;
         }
+        case InputEvent::Wait:
+            if (const GimbalPacer *pacer = w->findChild<GimbalPacer *>())
+                QTRY_VERIFY(!pacer->hasWaiting());
+            break;
         }
     }
 }

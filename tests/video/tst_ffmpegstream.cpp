@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -79,10 +80,14 @@ private slots:
     void initTestCase();
     void playRecordAndScreenshot_data();
     void playRecordAndScreenshot();
+    void picturesAreWholeAndFullSize_data();
+    void picturesAreWholeAndFullSize();
     void recordingThatCannotStartIsReported();
     void refusedUrlEndsTheThread();
     void stalledOrVanishedStreamClosesPromptly_data();
     void stalledOrVanishedStreamClosesPromptly();
+    void deadStreamSaysSoAndComesBack_data();
+    void deadStreamSaysSoAndComesBack();
 
 private:
     QTemporaryDir home;
@@ -127,7 +132,10 @@ void TestFFmpegStream::playRecordAndScreenshot()
     QTRY_VERIFY_WITH_TIMEOUT(received.frames.size() >= 10, 20000);
     QCOMPARE(received.sizes.value(0), QSize(320, 240));
     QVERIFY(received.sizeBeforeFirstFrame);
-    QCOMPARE(received.frames.first(), QSize(320, 240));
+    QVERIFY(thread->decodesPiecewise());
+    // Scaled by the decode thread to the part of the widget the video fills.
+    QVERIFY(!page.playWidget()->shownRect().isEmpty());
+    QCOMPARE(received.frames.first(), page.playWidget()->shownRect().size());
     QCOMPARE(received.format, QImage::Format_RGB32);
     QTRY_VERIFY(page.playWidget()->hasImage());
     // Pictures still held by the GUI are never written by the decoder.
@@ -159,6 +167,12 @@ void TestFFmpegStream::playRecordAndScreenshot()
     QCOMPARE(frames.size(), written);
     QVERIFY2(frames.first().startsWith("1,I"), qPrintable(frames.first()));
     QCOMPARE(frames.filter(QRegularExpression("^0,B")).isEmpty(), !bFrames);
+    // Shown in the order the camera took them, one frame interval apart.
+    const QStringList times = ffprobe({"-select_streams", "v:0", "-show_entries", "frame=pts", "-of", "csv=p=0", file})
+                                  .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(times.size(), written);
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(times.at(i).toLongLong() > times.at(i - 1).toLongLong(), qPrintable(times.mid(i - 1, 2).join(' ')));
 
     // A double click on the overlay saves the shown picture at the stream's size.
     QDir images(dataDir + "/image");
@@ -174,6 +188,65 @@ void TestFFmpegStream::playRecordAndScreenshot()
     page.closeVideo();
     QVERIFY(!thread->isRunning());
     QTRY_VERIFY(!page.playWidget()->hasImage());
+}
+
+void TestFFmpegStream::picturesAreWholeAndFullSize_data()
+{
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<bool>("piecewise");
+    // Frequent keyframes of still bars: units of several fragments each.
+    QTest::newRow("H.264 in many pieces")
+        << "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=3 ! rtph264pay name=pay0 pt=96 mtu=600"
+        << true;
+    // The MJPEG decoder could decode at an eighth of the size; it must not.
+    QTest::newRow("MJPEG") << "jpegenc ! rtpjpegpay name=pay0 pt=26" << false;
+}
+
+// Every picture shows the seven colour bars where the camera put them: none
+// was decoded from a cut unit, none at a reduced resolution.
+void TestFFmpegStream::picturesAreWholeAndFullSize()
+{
+    QFETCH(QString, encoder);
+    QFETCH(bool, piecewise);
+    RtspTestServer server;
+    server.addMount(QStringLiteral("/bars"),
+                    QStringLiteral("( videotestsrc is-live=true pattern=smpte ! "
+                                   "video/x-raw,format=I420,width=640,height=480,framerate=25/1 ! %1 )")
+                        .arg(encoder));
+    QVERIFY(server.start());
+
+    ImageWidget page;
+    page.resize(700, 560);
+    page.show();
+    QList<QSize> sizes;
+    QList<QImage> pictures;
+    QObject context;
+    connect(page.playWidget(), &FFmpegWidget::receiveImageSize, &context,
+            [&](int w, int h) { sizes << QSize(w, h); });
+    connect(page.playWidget()->thread(), &FFmpegThread::receiveImage, &context,
+            [&](const QImage &image) { pictures << image.copy(); });
+    page.openVideo(server.url(QStringLiteral("/bars")));
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.size() >= 40, 20000);
+    QCOMPARE(page.playWidget()->thread()->decodesPiecewise(), piecewise);
+    page.closeVideo();
+
+    QCOMPARE(sizes.value(0), QSize(640, 480));
+    // Each bar's channels are either on or off (the camera's range aside).
+    const QStringList bars{"111", "110", "011", "010", "101", "100", "001"};
+    for (int n = 0; n < pictures.size(); ++n) {
+        const QImage &picture = pictures.at(n);
+        QCOMPARE(picture.size(), page.playWidget()->shownRect().size());
+        for (int bar = 0; bar < bars.size(); ++bar) {
+            const QColor got = picture.pixelColor(int((bar + 0.5) * picture.width() / 7), picture.height() / 3);
+            QString channels;
+            for (int level : {got.red(), got.green(), got.blue()})
+                channels += level >= 200 ? '1' : level <= 40 ? '0' : '?';
+            QVERIFY2(channels == bars.at(bar), qPrintable(QStringLiteral("picture %1, bar %2: %3")
+                                                             .arg(n)
+                                                             .arg(bar)
+                                                             .arg(got.name())));
+        }
+    }
 }
 
 void TestFFmpegStream::recordingThatCannotStartIsReported()
@@ -265,6 +338,86 @@ void TestFFmpegStream::stalledOrVanishedStreamClosesPromptly()
     QVERIFY(thread->isFinished());
     QTRY_VERIFY(!page->playWidget()->hasImage());
     delete page;
+}
+
+void TestFFmpegStream::deadStreamSaysSoAndComesBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("server gone") << "kill";
+    QTest::newRow("server silent") << "freeze";
+}
+
+// A stream that stops mid-play: within 4 s the player says so over the last
+// picture; the player keeps asking, and once the server is back the picture
+// returns and the notice goes. Pausing never counts as a stall.
+void TestFFmpegStream::deadStreamSaysSoAndComesBack()
+{
+    QFETCH(QString, how);
+    RtspTestServer server;
+    QVERIFY(startServer(server));
+    ImageWidget page;
+    page.resize(640, 520);
+    page.show();
+    FFmpegWidget *player = page.playWidget();
+    QSignalSpy stalled(&page, &ImageWidget::streamStalled);
+    QSignalSpy resumed(&page, &ImageWidget::streamResumed);
+    // When the last picture came, and when the notice did.
+    QElapsedTimer clock;
+    clock.start();
+    int pictures = 0;
+    qint64 lastPicture = 0;
+    qint64 noticed = 0;
+    QObject context;
+    connect(player->thread(), &FFmpegThread::receiveImage, &context, [&] {
+        ++pictures;
+        lastPicture = clock.elapsed();
+    });
+    connect(&page, &ImageWidget::streamStalled, &context, [&] { noticed = clock.elapsed(); });
+    page.openVideo(server.url(QStringLiteral("/test")));
+    QTRY_VERIFY_WITH_TIMEOUT(pictures >= 10, 20000);
+    QVERIFY(!player->isStreamStalled());
+
+    if (how == "kill")
+        server.stop();
+    else
+        server.freeze();
+    // On a busy machine the player may still be catching up with what it had
+    // received: the rule counts from the last picture.
+    QTRY_VERIFY_WITH_TIMEOUT(player->isStreamStalled(), 15000);
+    QVERIFY2(noticed - lastPicture >= 2900 && noticed - lastPicture <= 4000,
+             qPrintable(QStringLiteral("notice %1 ms after the last picture").arg(noticed - lastPicture)));
+    // A picture still on its way when the notice came would lift it and the
+    // next silence bring it back: what counts is that the player says so now.
+    QCOMPARE(stalled.size(), resumed.size() + 1);
+    // The last picture stays, with the notice in amber over its middle.
+    QVERIFY(player->hasImage());
+    const QImage shot = player->grab().toImage();
+    QRect middle(0, 0, 160, 50);
+    middle.moveCenter(shot.rect().center());
+    int amber = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            amber += c.red() > 200 && c.green() > 140 && c.green() < 230 && c.blue() < 60;
+        }
+    QVERIFY2(amber > 100, qPrintable(QString::number(amber)));
+
+    if (how == "kill")
+        QVERIFY(server.start());
+    else
+        server.thaw();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isStreamStalled(), 20000);
+    QCOMPARE(resumed.size(), stalled.size());
+    const int stalls = stalled.size();
+    const int before = pictures;
+    QTRY_VERIFY(pictures > before + 10);
+
+    // Paused by the operator: no notice, however long.
+    page.pauseVideo();
+    QTest::qWait(3500);
+    QVERIFY(!player->isStreamStalled());
+    QCOMPARE(stalled.size(), stalls);
+    page.closeVideo();
 }
 
 QTEST_MAIN(TestFFmpegStream)

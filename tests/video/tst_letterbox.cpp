@@ -12,6 +12,8 @@ private slots:
     void shownRect();
     void widgetToFrame_data();
     void widgetToFrame();
+    void onPicture_data();
+    void onPicture();
     void labelFit();
 };
 
@@ -55,6 +57,34 @@ void TestLetterbox::widgetToFrame()
     QFETCH(QPoint, point);
     QFETCH(QPoint, frame);
     QCOMPARE(letterbox::widgetToFrame(point, widget.width(), widget.height(), 1280, 720), frame);
+}
+
+void TestLetterbox::onPicture_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("on");
+    // A 1280 x 720 frame; 640 x 480 has bars of 60 above and below, 1000 x 360
+    // bars of 180 left and right.
+    QTest::newRow("centre") << QSize(640, 480) << QPoint(320, 240) << true;
+    QTest::newRow("last row of the top bar") << QSize(640, 480) << QPoint(320, 59) << false;
+    QTest::newRow("first picture row") << QSize(640, 480) << QPoint(0, 60) << true;
+    QTest::newRow("last picture row") << QSize(640, 480) << QPoint(639, 419) << true;
+    QTest::newRow("first row of the bottom bar") << QSize(640, 480) << QPoint(320, 420) << false;
+    QTest::newRow("left bar") << QSize(1000, 360) << QPoint(179, 100) << false;
+    QTest::newRow("first picture column") << QSize(1000, 360) << QPoint(180, 100) << true;
+    QTest::newRow("last picture column") << QSize(1000, 360) << QPoint(819, 100) << true;
+    QTest::newRow("right bar") << QSize(1000, 360) << QPoint(820, 100) << false;
+    QTest::newRow("left of the widget") << QSize(640, 360) << QPoint(-1, 100) << false;
+    QTest::newRow("overlay not laid out") << QSize(0, 0) << QPoint(0, 0) << false;
+}
+
+void TestLetterbox::onPicture()
+{
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, point);
+    QFETCH(bool, on);
+    QCOMPARE(letterbox::onPicture(point, widget.width(), widget.height(), 1280, 720), on);
 }
 
 void TestLetterbox::labelFit()

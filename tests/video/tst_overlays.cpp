@@ -5,8 +5,10 @@
 #include "imageoperationwidget.h"
 #include "inputevents.h"
 
+#include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,8 +122,9 @@ const std::vector<Case> &overlayCases()
          {wp(2, 650, 370, 0, 0, 1280, 720, -1)}, {}, 0},
         {"click moved 10 pixels", {640, 480}, {1280, 720}, 2, {}, {press(320, 240), release(330, 240)}, {}, {}, 0},
         {"click in the top bar", {640, 480}, {1280, 720}, 2, {}, {press(320, 30), release(320, 30)}, {}, {}, 0},
-        {"click in the bottom bar goes beyond the frame", {640, 480}, {1280, 720}, 2, {}, {press(320, 450), release(320, 450)},
-         {wp(2, 640, 780, 0, 0, 1280, 720, -1)}, {}, 0},
+        {"click in the bottom bar", {640, 480}, {1280, 720}, 2, {}, {press(320, 450), release(320, 450)}, {}, {}, 0},
+        {"box from the picture into the bottom bar", {640, 480}, {1280, 720}, 1, {},
+         {press(100, 100), move(300, 450), release(300, 450)}, {}, {}, 0},
         {"right release cancels", {640, 480}, {1280, 720}, 2, {}, {press(10, 10, Qt::RightButton), release(10, 10, Qt::RightButton)},
          {wp(2, 0, 0, 0, 0, 0, 0, -2)}, {}, 0},
         {"click picks the smallest box", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(300, 200), release(300, 200)},
@@ -130,10 +133,13 @@ const std::vector<Case> &overlayCases()
          {wp(3, 0, 0, 0, 0, 200, 200, 7)}, {}, 0},
         {"click outside every box", {640, 480}, {1280, 720}, 2, twoBoxes(), {press(500, 450), release(500, 450)}, {}, {}, 0},
         {"left drag drives yaw and pitch", {640, 480}, {1280, 720}, 3, {},
-         {press(320, 240), move(480, 240), move(480, 330), release(480, 330)},
+         {press(320, 240), move(480, 240), pause(), move(480, 330), pause(), release(480, 330), pause()},
          {}, {drive(0, 0, 15), drive(0, 15, 15), drive(0, 0, 0, 1)}, 0},
+        {"a fast drag: the release's stop replaces the waiting drive", {640, 480}, {1280, 720}, 3, {},
+         {press(320, 240), move(480, 240), move(480, 330), release(480, 330), pause()},
+         {}, {drive(0, 0, 15), drive(0, 0, 0, 1)}, 0},
         {"right drag rolls", {640, 480}, {1280, 720}, 3, {},
-         {press(320, 240, Qt::RightButton), move(288, 240), release(288, 240, Qt::RightButton)},
+         {press(320, 240, Qt::RightButton), move(288, 240), pause(), release(288, 240, Qt::RightButton), pause()},
          {}, {drive(3, 0, 0), drive(0, 0, 0, 1)}, 0},
         {"wheel forward zooms in", {640, 480}, {1280, 720}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
         {"wheel back zooms out", {640, 480}, {1280, 720}, 3, {}, {wheel(-120)}, {}, {drive(0, 0, 0, 2)}, 0},
@@ -166,10 +172,13 @@ const std::vector<Case> &labelCases()
         {"click outside every box", {1280, 720}, {640, 480}, 2, twoBoxes(), {press(500, 500), release(500, 500)},
          {wp(0, 0, 0, 0, 0, 0, 0, 0)}, {}, 0},
         {"drive, clamp, unchanged, stop", {1280, 720}, {640, 480}, 3, {},
-         {press(640, 360), move(700, 330), move(1200, 330), move(1210, 330), release(1210, 330)},
+         {press(640, 360), move(700, 330), pause(), move(1200, 330), pause(), move(1210, 330), release(1210, 330), pause()},
          {}, {drive(0, -2.5f, 3.75f), drive(0, -2.5f, 30), drive(0, 0, 0)}, 0},
+        {"a fast drag sends its latest rates", {1280, 720}, {640, 480}, 3, {},
+         {press(640, 360), move(700, 330), move(800, 330), move(1200, 330), pause()},
+         {}, {drive(0, -2.5f, 3.75f), drive(0, -2.5f, 30)}, 0},
         {"corner press rolls", {1280, 720}, {640, 480}, 3, {},
-         {press(200, 100), move(260, 110), move(210, 160)}, {}, {drive(-3.75f, 0, 0), drive(5, 0, 0)}, 0},
+         {press(200, 100), move(260, 110), pause(), move(210, 160), pause()}, {}, {drive(-3.75f, 0, 0), drive(5, 0, 0)}, 0},
         {"right release stops the zoom", {1280, 720}, {640, 480}, 3, {},
          {press(640, 360, Qt::RightButton), release(640, 360, Qt::RightButton)}, {}, {drive(0, 0, 0, 1)}, 0},
         {"wheel forward", {1280, 720}, {640, 480}, 3, {}, {wheel(120)}, {}, {drive(0, 0, 0, 3)}, 0},
@@ -204,6 +213,8 @@ struct Emitted {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::vector<InputEvent>)
+
 class TestOverlays : public QObject
 {
     Q_OBJECT
@@ -215,6 +226,9 @@ private slots:
     void label_data() { addRows(labelCases()); }
     void label();
     void labelModesAndSizes();
+    void labelTelemetryText();
+    void barsGiveNoTarget_data();
+    void barsGiveNoTarget();
 };
 
 void TestOverlays::overlay()
@@ -242,12 +256,16 @@ void TestOverlays::overlayWheelStopsWhenIdle()
     std::vector<GimbalControl> controls;
     connect(&overlay, &ImageOperationWidget::sendGimbalControl, [&](GimbalControl g) { controls.push_back(g); });
     sendInput(&overlay, {wheel(120), wheel(120), wheel(-120)});
-    QCOMPARE(controls.size(), size_t(3));
-    // One stop after the last step, none for the earlier ones.
-    QTRY_COMPARE(controls.size(), size_t(4));
+    // The first step goes at once; the quick ones after it wait for the next
+    // free moment, where the latest wish (zoom out, or the idle stop when it
+    // comes as soon) wins; a single stop ends it all.
+    QCOMPARE(controls.size(), size_t(1));
+    QTRY_VERIFY(sameGimbal(controls.back(), drive(0, 0, 0, 1)));
+    QTest::qWait(500);
+    QVERIFY2(controls.size() == 2 || (controls.size() == 3 && sameGimbal(controls.at(1), drive(0, 0, 0, 2))),
+             qPrintable(describe(controls)));
+    QVERIFY(sameGimbal(controls.front(), drive(0, 0, 0, 3)));
     QVERIFY(sameGimbal(controls.back(), drive(0, 0, 0, 1)));
-    QTest::qWait(400);
-    QCOMPARE(controls.size(), size_t(4));
 }
 
 void TestOverlays::overlayModeChanges()
@@ -259,7 +277,7 @@ void TestOverlays::overlayModeChanges()
     const std::vector<std::pair<int, size_t>> steps = {{3, 0}, {1, 0}, {3, 0}, {0, 1}, {0, 1}, {2, 1}, {3, 1}, {0, 2}};
     for (const auto &[mode, expected] : steps) {
         overlay.setOperationMode(mode);
-        QCOMPARE(controls.size(), expected);
+        QTRY_COMPARE(controls.size(), expected);
     }
     QVERIFY(controls.back() == endManual());
 }
@@ -289,18 +307,121 @@ void TestOverlays::labelModesAndSizes()
     connect(&label, &FrameSelectionLabel::frameSelectionModeManual, [&](GimbalControl g) { controls.push_back(g); });
     label.setSelectionMode(0);
     label.setSelectionMode(0);
-    QCOMPARE(controls.size(), size_t(2));
+    QTRY_COMPARE(controls.size(), size_t(2));
     QVERIFY(controls[0] == endManual() && controls[1] == endManual());
 
-    // The telemetry is drawn without touching the records; a paint with and
-    // without a frame size must not fail.
-    GimbalState state;
-    state.zoomVal = 2.5f;
-    state.imuAngle = {1, 2, 3};
-    label.setGimbalState(state);
-    QVERIFY(!label.grab().isNull());
+    // A paint before any frame size must not fail.
     label.setImageSize(0, 0);
     QVERIFY(!label.grab().isNull());
+}
+
+namespace {
+// What the label itself paints, on a transparent picture.
+QImage paintedBy(FrameSelectionLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// The telemetry as it must look: three white lines in SimSun 10 pt italic,
+// their baselines 15, 45 and 75 pixels below the picture's top, 250 pixels
+// left of its right edge.
+QImage telemetryPicture(const QWidget &label, QPoint topRight, const QStringList &lines)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Points become pixels as on the label's screen.
+    image.setDotsPerMeterX(qRound(label.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(label.logicalDpiY() / 0.0254));
+    QPainter painter(&image);
+    painter.setFont(QFont(QStringLiteral("宋体"), 10, 50, true));
+    painter.setPen(QColor(255, 255, 255));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(topRight.x() - 250, topRight.y() + 15 + 30 * i, lines.at(i));
+    return image;
+}
+}  // namespace
+
+// The gimbal telemetry: every value in its line with two decimals, drawn at the
+// picture's top-right corner (bars of 160 left and right, then of 20 above and below).
+void TestOverlays::labelTelemetryText()
+{
+    FrameSelectionLabel label;
+    label.resize(1280, 720);
+    label.setImageSize(640, 480);
+    QCOMPARE(paintedBy(label), telemetryPicture(label, QPoint(1120, 0),
+                                                {QStringLiteral("角度[r,p,y]: 0.00 , 0.00 , 0.00"),
+                                                 QStringLiteral("速度[r,p,y]: 0.00 , 0.00 , 0.00"),
+                                                 QStringLiteral("倍数: 0.00")}));
+    GimbalState state;
+    state.imuAngle = {1.5f, -2.25f, 30};
+    state.imuAngleVel = {0.125f, -7, 0.5f};
+    state.zoomVal = 2.5f;
+    label.setGimbalState(state);
+    label.resize(1280, 1000);
+    QCOMPARE(paintedBy(label), telemetryPicture(label, QPoint(1280, 20),
+                                                {QStringLiteral("角度[r,p,y]: 1.50 , -2.25 , 30.00"),
+                                                 QStringLiteral("速度[r,p,y]: 0.13 , -7.00 , 0.50"),
+                                                 QStringLiteral("倍数: 2.50")}));
+}
+
+// Both overlays: a click or a box corner in a black bar picks nothing, since
+// the target would lie beyond the frame; on the picture it picks.
+void TestOverlays::barsGiveNoTarget_data()
+{
+    QTest::addColumn<QSize>("overlay");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<std::vector<InputEvent>>("events");
+    QTest::addColumn<bool>("target");
+    // 640 x 480 over 1280 x 720: bars of 60 above and below (picture rows 60 to 419).
+    const QSize wide(1280, 720);
+    // 640 x 480 over 480 x 480: bars of 80 left and right (picture columns 80 to 559).
+    const QSize square(480, 480);
+    const QSize overlay(640, 480);
+    auto click = [](int x, int y) { return std::vector<InputEvent>{press(x, y), release(x, y)}; };
+    auto box = [](QPoint a, QPoint b) { return std::vector<InputEvent>{press(a.x(), a.y()), move(b.x(), b.y()), release(b.x(), b.y())}; };
+    QTest::newRow("click in the top bar") << overlay << wide << 2 << click(320, 30) << false;
+    QTest::newRow("click in the bottom bar") << overlay << wide << 2 << click(320, 450) << false;
+    QTest::newRow("click just inside the bottom edge") << overlay << wide << 2 << click(320, 418) << true;
+    QTest::newRow("click just below the bottom edge") << overlay << wide << 2 << click(320, 421) << false;
+    QTest::newRow("click in the left bar") << overlay << square << 2 << click(40, 240) << false;
+    QTest::newRow("click in the right bar") << overlay << square << 2 << click(600, 240) << false;
+    QTest::newRow("click just inside the right edge") << overlay << square << 2 << click(558, 240) << true;
+    QTest::newRow("click just beyond the right edge") << overlay << square << 2 << click(561, 240) << false;
+    QTest::newRow("box on the picture") << overlay << wide << 1 << box({100, 100}, {300, 300}) << true;
+    QTest::newRow("box into the bottom bar") << overlay << wide << 1 << box({100, 100}, {300, 450}) << false;
+    QTest::newRow("box from the top bar") << overlay << wide << 1 << box({100, 30}, {300, 300}) << false;
+    QTest::newRow("box from the right bar") << overlay << square << 1 << box({600, 100}, {300, 300}) << false;
+    QTest::newRow("box into the left bar") << overlay << square << 1 << box({300, 100}, {20, 300}) << false;
+}
+
+void TestOverlays::barsGiveNoTarget()
+{
+    QFETCH(QSize, overlay);
+    QFETCH(QSize, frame);
+    QFETCH(int, mode);
+    QFETCH(std::vector<InputEvent>, events);
+    QFETCH(bool, target);
+    // The targets (records of a mode other than 0) either overlay picks.
+    const auto targetsPicked = [&](auto &overlayWidget, auto setMode, auto signal) {
+        overlayWidget.resize(overlay);
+        overlayWidget.setImageSize(frame.width(), frame.height());
+        (overlayWidget.*setMode)(mode);
+        int picked = 0;
+        connect(&overlayWidget, signal, [&picked](WindowPosition p) { picked += p.mode != 0; });
+        sendInput(&overlayWidget, events);
+        return picked;
+    };
+    ImageOperationWidget ffmpegOverlay;
+    QCOMPARE(targetsPicked(ffmpegOverlay, &ImageOperationWidget::setOperationMode,
+                           &ImageOperationWidget::sendWindowPosition),
+             target ? 1 : 0);
+    FrameSelectionLabel label;
+    QCOMPARE(targetsPicked(label, &FrameSelectionLabel::setSelectionMode, &FrameSelectionLabel::frameSelectionMode),
+             target ? 1 : 0);
 }
 
 QTEST_MAIN(TestOverlays)

@@ -1,0 +1,31 @@
+#pragma once
+// Looks at a window as the operator sees it and lists what cannot be read:
+// texts that do not fit the room their widget gives them (labels, buttons,
+// combo items, line-edit texts and placeholders, tab titles, item-view cells
+// and header sections), and texts coloured for attention or typed into
+// fields whose contrast to the background they are drawn on misses the WCAG
+// bar. Every line names the widget.
+
+#include <QStringList>
+
+class QWidget;
+
+namespace ScreenAudit {
+
+// Every visible text below root (root included) that is cut, clipped or
+// elided. A line edit whose text is cut passes when its tool tip carries the
+// whole text, and so does an item-view cell.
+QStringList misfits(QWidget *root);
+
+// Texts below root drawn in a colour of their own (a widget's own style sheet
+// colour, an item's foreground) and the text colour of every field (line
+// edit, combo box, text edit), each against the background actually painted
+// around it, sampled from the window's picture. Disabled controls are left
+// out.
+QStringList lowContrast(QWidget *root);
+
+// How a widget is named in the lines above: its object name, or its class
+// and the nearest named ancestor.
+QString describe(const QWidget *widget);
+
+}  // namespace ScreenAudit
