@@ -45,17 +45,31 @@ set(STATION_SANITIZER_ENVIRONMENT
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 
 # station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
-# DISPLAY: needs a real X server: runs on an Xvfb of its own (tests/display-run.sh);
-# otherwise the offscreen platform, with no display at all.
-# NETNS: runs in private network and IPC namespaces with only loopback (fixed
-# station ports, multicast, the single-instance key), so such tests can run in
-# parallel, beside a running station, and never leave the machine.
+# builds a test program and runs it (station_test_run).
 function(station_test name)
   cmake_parse_arguments(T "DISPLAY;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
-  set(command $<TARGET_FILE:${name}>)
+  set(flags)
+  foreach(flag DISPLAY NETNS)
+    if(T_${flag})
+      list(APPEND flags ${flag})
+    endif()
+  endforeach()
+  station_test_run(${name} PROGRAM ${name} ${flags} TIMEOUT "${T_TIMEOUT}" LABELS "${T_LABELS}")
+endfunction()
+
+# station_test_run(NAME PROGRAM target [ARGS ...] [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
+# runs a test program, also the same one again with other arguments.
+# DISPLAY: needs a real X server: runs on an Xvfb of its own (tests/display-run.sh);
+# otherwise the offscreen platform, with no display at all.
+# NETNS: runs in private network and IPC namespaces with only loopback (fixed
+# station ports, multicast, the single-instance key), so such tests can run in
+# parallel, beside a running station, and never leave the machine.
+function(station_test_run name)
+  cmake_parse_arguments(T "DISPLAY;NETNS" "PROGRAM;TIMEOUT" "ARGS;LABELS" ${ARGN})
+  set(command $<TARGET_FILE:${T_PROGRAM}> ${T_ARGS})
   if(T_DISPLAY)
     set(platform xcb)
     list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/display-run.sh)
@@ -68,6 +82,10 @@ function(station_test name)
   add_test(NAME ${name} COMMAND ${command})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  # Sanitized code runs two to three times slower.
+  if(STATION_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}

@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QStringList>
 
-// Kinds of the static overlays a caller can hand to the page generator.
-enum OverlayType {
+// Kinds of the static overlays a caller can hand to the page generator. Fixed
+// to int, so a kind this generator does not know (a number from a newer
+// caller) is a defined value the page leaves out, not undefined behaviour.
+enum OverlayType : int {
     OverlayType_Marker = 0,
     OverlayType_Polyline = 1,
     OverlayType_Polygon = 2,

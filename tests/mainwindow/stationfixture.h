@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +26,9 @@
 
 #include <memory>
 
+#include <pwd.h>
+#include <unistd.h>
+
 inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
 {
     ModeSelection m{};
@@ -35,18 +39,18 @@ inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
 }
 
 // The window rewrites the data folder's config.ini under HOME, and a Station
-// removes it first: each Station has a home of its own, never the user's, and
-// gives the earlier one back when it goes.
-class PrivateHome
+// removes it first, so a window never runs in the user's own home: run by
+// hand, outside ctest (which gives every test a home of its own), the test
+// process moves to a temporary one for its whole life, so that a restarted
+// Station still finds what the one before it saved.
+inline bool leaveTheUsersHome()
 {
-public:
-    PrivateHome() : previous(qgetenv("HOME")) { qputenv("HOME", dir.path().toLocal8Bit()); }
-    ~PrivateHome() { qputenv("HOME", previous); }
-
-private:
-    QByteArray previous;
-    QTemporaryDir dir;
-};
+    const passwd *user = ::getpwuid(::getuid());
+    if (!user || QDir(QString::fromLocal8Bit(qgetenv("HOME"))) != QDir(QString::fromLocal8Bit(user->pw_dir)))
+        return false;
+    static QTemporaryDir home;
+    return qputenv("HOME", home.path().toLocal8Bit());
+}
 
 class Station
 {
@@ -104,7 +108,7 @@ public:
         return items;
     }
 
-    PrivateHome home;  // before the window, which saves into it when it goes
+    bool movedHome = leaveTheUsersHome();  // before the window, which reads and saves under HOME
     frmMain window;
 };
 

@@ -114,7 +114,7 @@ void TstMapTiles::cleanupTestCase()
 void TstMapTiles::onlineShowsTheServersTiles()
 {
     // Nothing is stored at the start zoom 19: the tiles are the server's.
-    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::red), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::red), 45000);
     const QStringList sources = tileSources().split(QLatin1Char(' '));
     for (const QString &source : sources)
         QVERIFY2(source.startsWith(red.baseUrl() + QStringLiteral("/")) && source.contains(QLatin1String("z=19")),
@@ -138,7 +138,7 @@ void TstMapTiles::otherServersStayBlocked()
     eval(probe);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("Object.keys(window.probes).map(function(k){return window.probes[k];})"
                                                   ".join(',')")).toString(),
-                              QStringLiteral("failed,failed"), 5000);
+                              QStringLiteral("failed,failed"), 15000);
     QCOMPARE(stray.requestCount(), before);
 }
 
@@ -147,7 +147,7 @@ void TstMapTiles::serverSettingAppliesAtTheNextPageLoad()
     setTileServerOverride(blue.baseUrl());
     reloadPage(1);
     reloadPage(0);
-    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::blue), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::blue), 45000);
     QVERIFY(tileSources().startsWith(blue.baseUrl()));
 }
 
@@ -158,7 +158,7 @@ void TstMapTiles::storedTilesStandInWhenTheServerGoes()
     blue.stop();
     // Zoom 17 was never fetched, so no cached copy can stand in either.
     eval(QStringLiteral("map.setZoom(17);"));
-    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 45000);
     QVERIFY(tileSources().contains(QStringLiteral("/config/tiles/17/")));
     QVERIFY(!noticeShown());
 }
@@ -169,13 +169,13 @@ void TstMapTiles::offlineWithoutTilesSaysSo()
     const int before = red.requestCount();
     reloadPage(1);
     // Offline at zoom 19, where nothing is stored.
-    QTRY_VERIFY_WITH_TIMEOUT(noticeShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(noticeShown(), 30000);
     QVERIFY(tileSources().isEmpty());
     QCOMPARE(red.requestCount(), before);
     // Stored tiles come into view: the notice goes.
     eval(QStringLiteral("map.setZoom(17);"));
-    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!noticeShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 45000);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticeShown(), 15000);
 }
 
 int main(int argc, char **argv)
