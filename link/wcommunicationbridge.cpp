@@ -2,8 +2,6 @@
 
 #include "threadorder.h"
 
-#include <QSemaphore>
-
 namespace {
 // How long frames handed over before the bridge goes (a vehicle's disconnect
 // as it is deleted) may take to go out.
@@ -26,15 +24,20 @@ WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *paren
 WCommunicationBridge::~WCommunicationBridge()
 {
     // The bridge's thread takes events in order: once the marker has run,
-    // every earlier send has been tried. Nothing queued: no wait at all.
-    QSemaphore sent;
-    QMetaObject::invokeMethod(this, [&sent] { sent.release(); }, Qt::QueuedConnection);
-    sent.tryAcquire(1, kLastSendsMs);
+    // every earlier send has been tried. Nothing queued: no wait at all. The
+    // call goes by name, so nothing of ours is handed over with it.
+    QMetaObject::invokeMethod(this, "markEarlierSendsTried", Qt::QueuedConnection);
+    earlierSendsTried_.tryAcquire(1, kLastSendsMs);
     // Sends still queued give up at once, so the wait below is short.
     abortSends();
     thread->quit();
     thread->wait();
     markDoneAfter(this);
+}
+
+void WCommunicationBridge::markEarlierSendsTried()
+{
+    earlierSendsTried_.release();
 }
 
 void WCommunicationBridge::setIp(QString ip_)

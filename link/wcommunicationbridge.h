@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSemaphore>
 #include <QString>
 #include <QThread>
 
@@ -32,8 +33,11 @@ signals:
 
 private slots:
     void command(int len);
+    // Runs on the bridge's thread after every send queued before it.
+    void markEarlierSendsTried();
 
 private:
+    QSemaphore earlierSendsTried_;
     mutable std::mutex ipMutex_;
     QByteArray ip;
 };
