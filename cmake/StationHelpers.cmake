@@ -51,6 +51,11 @@ function(station_test name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+  # Sanitized builds compile the tests' own code unoptimised: it is half of
+  # such a build's compile time and little of the tests' run time.
+  if(STATION_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   set(flags)
   foreach(flag DISPLAY NETNS)
     if(T_${flag})

@@ -24,7 +24,8 @@ namespace {
 TestDisplay *display = nullptr;
 bool composited = false;
 
-constexpr int kPictureDeadlineMs = 5000;
+// Generous: the first picture waits for GStreamer to start, which a busy machine slows.
+constexpr int kPictureDeadlineMs = 20000;
 constexpr int kStallDeadlineMs = 4000;
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 240;
