@@ -24,7 +24,7 @@ static const QCPLineEnding kNoHead(QCPLineEnding::esNone, 8, 10);
 // the chart and handing the window to the display cost a little more), and
 // the longest a change waits to be drawn.
 constexpr int kRedrawMs = 10;
-constexpr double kDrawShare = 0.05;
+constexpr double kDrawShare = 0.04;
 constexpr int kLongestRedrawGapMs = 100;
 
 frmLineStyle::frmLineStyle(QWidget *parent)
