@@ -1,6 +1,7 @@
 #include "frmlinestyle.h"
 
 #include "chartgeometry.h"
+#include "chartplot.h"
 #include "frmlinestyleform.h"
 #include "messagebox.h"
 #include "smoothgraph.h"
@@ -13,18 +14,17 @@
 
 #include <algorithm>
 
-#include <qcustomplot.h>
-
 using ChartGeometry::chartPoint;
 
 static const QCPLineEnding kArrow(QCPLineEnding::esSpikeArrow, 8, 10);
 static const QCPLineEnding kNoHead(QCPLineEnding::esNone, 8, 10);
 
 // The redraw timer's period, the most of the GUI thread that drawing the
-// chart may take (as timed; painting the window and handing it to the display
-// cost about as much again), and the longest a change waits to be drawn.
+// chart and painting it onto the window may take (as timed; the switches over
+// the chart and handing the window to the display cost a little more), and
+// the longest a change waits to be drawn.
 constexpr int kRedrawMs = 10;
-constexpr double kDrawShare = 0.05;
+constexpr double kDrawShare = 0.04;
 constexpr int kLongestRedrawGapMs = 100;
 
 frmLineStyle::frmLineStyle(QWidget *parent)
@@ -37,6 +37,7 @@ frmLineStyle::frmLineStyle(QWidget *parent)
     ui->trajectory_checkbox->setStyleSheet(QStringLiteral("color:black;font:12px"));
     connect(ui->geo_fence_checkbox, SIGNAL(clicked()), this, SLOT(setGeoFenceEnabled()));
     connect(ui->trajectory_checkbox, SIGNAL(clicked()), this, SLOT(setTrajectoryEnabled()));
+    connect(ui->customPlot, &ChartPlot::painted, this, [this](double costMs) { pacer.painted(costMs); });
 }
 
 frmLineStyle::~frmLineStyle()

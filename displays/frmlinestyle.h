@@ -16,6 +16,7 @@
 #include "tracktail.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -132,7 +133,8 @@ private:
     QVector<QCPItemLine *> formationLines;
     // The live track of each vehicle: its last trackLength positions as one
     // polyline, which redraws far faster than one line item per segment.
-    QMap<int, Track> tracks;
+    // Looked up at every feed tick of every vehicle.
+    QHash<int, Track> tracks;
     int trackLength = 50;
     QMap<int, QList<QCPItemLine *>> recordLines;  // oldest first
     QMap<int, QPair<QString, double>> shownHeading;  // icon and yaw a marker shows

@@ -1,12 +1,12 @@
 #include "frmlinestyleform.h"
 
+#include "chartplot.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-#include <qcustomplot.h>
 
 void frmLineStyleForm::setupUi(QWidget *page)
 {
@@ -16,7 +16,7 @@ void frmLineStyleForm::setupUi(QWidget *page)
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(0);
     verticalLayout->setContentsMargins(5, 5, 5, 5);
-    customPlot = new QCustomPlot(page);
+    customPlot = new ChartPlot(page);
     customPlot->setObjectName(QStringLiteral("customPlot"));
     verticalLayout_2 = new QVBoxLayout(customPlot);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));

@@ -2,8 +2,8 @@
 // The form of the planar chart page: the chart, with the track and fence
 // switches over its top right corner.
 
+class ChartPlot;
 class QCheckBox;
-class QCustomPlot;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -12,7 +12,7 @@ class frmLineStyleForm
 {
 public:
     QVBoxLayout *verticalLayout = nullptr;
-    QCustomPlot *customPlot = nullptr;
+    ChartPlot *customPlot = nullptr;
     QVBoxLayout *verticalLayout_2 = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QCheckBox *trajectory_checkbox = nullptr;

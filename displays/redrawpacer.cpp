@@ -19,7 +19,19 @@ void RedrawPacer::drawn(qint64 startMs, double costMs)
     lastDraw = startMs;
     // A running average, so one slow frame (a resize, a full redraw of the
     // legend) does not hold back the next ones for long.
-    averageCost = drawnOnce ? 0.8 * averageCost + 0.2 * costMs : costMs;
+    lastWeight = drawnOnce ? 0.2 : 1.0;
+    averageCost = (1 - lastWeight) * averageCost + lastWeight * costMs;
     drawnOnce = true;
+    updateGap();
+}
+
+void RedrawPacer::painted(double costMs)
+{
+    averageCost += lastWeight * costMs;
+    updateGap();
+}
+
+void RedrawPacer::updateGap()
+{
     gap = std::clamp(int(std::lround(averageCost / maxShare)), minGap, maxGap);
 }

@@ -20,9 +20,13 @@ public:
     bool due(qint64 nowMs) const;
     // A redraw started at startMs and took costMs.
     void drawn(qint64 startMs, double costMs);
+    // Putting the last redraw on the screen took costMs more: the frame cost.
+    void painted(double costMs);
     int gapMs() const { return gap; }
 
 private:
+    void updateGap();
+
     const int minGap;
     const double maxShare;
     const int maxGap;
@@ -31,4 +35,5 @@ private:
     bool drawnOnce = false;
     int gap;
     double averageCost = 0;
+    double lastWeight = 1;  // the newest frame's part in averageCost
 };

@@ -18,8 +18,12 @@ public:
     void clear();
 
     int size() const { return count; }
-    // Point i, 0 the oldest.
-    QPointF at(int i) const { return ring.at((first + i) % ring.size()); }
+    // Point i, 0 the oldest. Read at every feed tick of every vehicle: no division.
+    QPointF at(int i) const
+    {
+        const int k = first + i;
+        return ring.at(k < ring.size() ? k : k - ring.size());
+    }
 
 private:
     QVector<QPointF> ring;

@@ -231,7 +231,7 @@ void GroundStation::slotTextInfo(int id, TextInfo info)
 void GroundStation::slotUavState(UAVState state)
 {
     if (Robot *robot = robots.value(state.uav_id))
-        robot->setUAVState(state);
+        robot->setUAVState(std::move(state));
     else
         noteUnregistered("UavState:该id无人机不存在", received::kindOf<UAVState>(), state.uav_id);
 }
@@ -253,7 +253,7 @@ void GroundStation::slotVisionDiff(VisionDiff diff)
 
 void GroundStation::slotUGVState(int id, UGVState state)
 {
-    if (Robot *robot = robots.value(id)) robot->setUGVState(state);
+    if (Robot *robot = robots.value(id)) robot->setUGVState(std::move(state));
 }
 
 void GroundStation::slotHeartbeat(int id, Heartbeat heartbeat)

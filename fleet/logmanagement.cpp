@@ -125,7 +125,17 @@ void LogManagement::saveData()
 
 QString LogManagement::timeLine()
 {
-    return QString("[ time : %1 ]").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+    // Every vehicle's log writes this line each second, and reading the local
+    // time consults the time zone files each time: the text is made once a
+    // second.
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        text = QString("[ time : %1 ]").arg(QDateTime::fromSecsSinceEpoch(now).toString("yyyy-MM-dd hh:mm:ss"));
+    }
+    return text;
 }
 
 void LogManagement::writeStateBlock()

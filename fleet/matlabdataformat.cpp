@@ -25,8 +25,27 @@ void MatlabDataFormat::close()
 
 void MatlabDataFormat::setLine(QString line_)
 {
+    buildLine = nullptr;
     line = std::move(line_);
     if (recording) writeLine(line);
+}
+
+void MatlabDataFormat::setLine(std::function<QString()> build)
+{
+    if (recording) {
+        setLine(build());
+        return;
+    }
+    buildLine = std::move(build);
+}
+
+QString MatlabDataFormat::currentLine() const
+{
+    if (buildLine) {
+        line = buildLine();
+        buildLine = nullptr;
+    }
+    return line;
 }
 
 void MatlabDataFormat::writeLine(const QString &text)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class MatlabDataFormat : public QObject
@@ -23,9 +24,15 @@ public:
     void close();
     // Keeps the line as the current one and writes it while recording.
     void setLine(QString line);
+    // The same for the line that build makes. A vehicle hands over a line per
+    // record at its full rate, and outside a recording nothing but
+    // currentLine() reads it: build runs at once only while recording, else
+    // when currentLine() asks. build must give the line of the newest record
+    // whenever it runs.
+    void setLine(std::function<QString()> build);
 
     bool isRecording() const { return recording; }
-    QString currentLine() const { return line; }
+    QString currentLine() const;
     QString fileName() const { return file.path(); }
 
     // The time stamp followed by each value in fixed notation with two
@@ -36,7 +43,8 @@ public:
 private:
     void writeLine(const QString &text);
 
-    QString line;
+    mutable QString line;
+    mutable std::function<QString()> buildLine;  // set while line is not yet built
     LogFile file;
     bool recording = false;
 };

@@ -43,8 +43,8 @@ void UAV::printInfo()
 void UAV::setUAVState(UAVState state)
 {
     stateLog->setUAVState(state);
-    stateDataWriter->setLine(stateDataLine(state));
     uavState = std::move(state);
+    stateDataWriter->setLine([this] { return stateDataLine(uavState); });
 }
 
 UAVState UAV::getUAVState() const
@@ -65,8 +65,8 @@ UAVControlState UAV::getUAVControlState() const
 
 void UAV::setUAVCommand(UAVCommand command)
 {
-    commandDataWriter->setLine(commandDataLine(command));
     uavCommand = std::move(command);
+    commandDataWriter->setLine([this] { return commandDataLine(uavCommand); });
 }
 
 UAVCommand UAV::getUAVCommand() const

@@ -12,6 +12,8 @@
 #include "showimage.h"
 #include "showrobotdata.h"
 #include "swarmcontroldata.h"
+#include "uav.h"
+#include "ugv.h"
 #include "vehiclehealth.h"
 
 #include <array>
@@ -179,14 +181,19 @@ void frmMain::updatePlaneMapRobots()
 {
     if (!groundStation || !planeMap->needsFeed())
         return;
+    // Every vehicle at every tick: read where each is without copying its
+    // state. The hub gives each vehicle the type of the class it made.
     for (Robot *robot : qAsConst(groundStation->robots)) {
         double x = 0, y = 0, z = 0, yaw = 0;
+        const auto read = [&](const auto &s) {
+            x = s.position[0], y = s.position[1], z = s.position[2], yaw = s.attitude[2];
+        };
         if (robot->getType() == Robot::UAVType) {
-            const UAVState s = robot->getUAVState();
-            x = s.position[0], y = s.position[1], z = s.position[2], yaw = s.attitude[2];
+            Q_ASSERT(dynamic_cast<const UAV *>(robot));
+            read(static_cast<const UAV *>(robot)->uavState);
         } else if (robot->getType() == Robot::UGVType) {
-            const UGVState s = robot->getUGVState();
-            x = s.position[0], y = s.position[1], z = s.position[2], yaw = s.attitude[2];
+            Q_ASSERT(dynamic_cast<const UGV *>(robot));
+            read(static_cast<const UGV *>(robot)->ugvState);
         }
         planeMap->updateRobotPoint(robot->getId(), x, y, z, yaw * kDegreesPerRadian, robot->getIcon());
     }

@@ -58,22 +58,32 @@ void TestChartRedraw::tailKeepsTheNewest()
 void TestChartRedraw::pacing_data()
 {
     QTest::addColumn<double>("costMs");
+    QTest::addColumn<double>("paintMs");
     QTest::addColumn<int>("gapMs");
     // 10 ms timer, drawing at most a tenth of the time, a change shown within 100 ms.
-    QTest::newRow("cheap chart: every tick") << 0.4 << 10;
-    QTest::newRow("costly chart: spaced") << 2.5 << 25;
-    QTest::newRow("very costly: bounded wait") << 40.0 << 100;
+    QTest::newRow("cheap chart: every tick") << 0.4 << 0.0 << 10;
+    QTest::newRow("costly chart: spaced") << 2.5 << 0.0 << 25;
+    QTest::newRow("costly paint counts") << 1.0 << 1.5 << 25;
+    QTest::newRow("very costly: bounded wait") << 40.0 << 0.0 << 100;
 }
 
 void TestChartRedraw::pacing()
 {
     QFETCH(double, costMs);
+    QFETCH(double, paintMs);
     QFETCH(int, gapMs);
     RedrawPacer pacer(10, 0.1, 100);
     QVERIFY(!pacer.due(0));  // nothing changed
     pacer.changed();
     QVERIFY(pacer.due(0));   // the first change draws at once
-    for (int frame = 0; frame < 30; ++frame) pacer.drawn(frame * 1000, costMs);
+    pacer.drawn(0, costMs);
+    if (paintMs > 0) pacer.painted(paintMs);
+    // The first frame alone sets the pace.
+    QCOMPARE(pacer.gapMs(), gapMs);
+    for (int frame = 1; frame < 30; ++frame) {
+        pacer.drawn(frame * 1000, costMs);
+        if (paintMs > 0) pacer.painted(paintMs);
+    }
     QCOMPARE(pacer.gapMs(), gapMs);
     const qint64 last = 29 * 1000;
     QVERIFY(!pacer.due(last + gapMs));  // drawn, nothing new

@@ -260,6 +260,9 @@ void TestVehicles::dataRecording()
     uav.stopDataRecord();
     uav.setUAVState(stateAt(2, 4.0f));
     QVERIFY(!uav.stateDataWriter->isRecording());
+    // Not written, yet still the line of the newest state.
+    QCOMPARE(uav.stateDataWriter->currentLine(),
+             QString("1714557600000  4.00  0.00  0.00  0.00  0.00  0.00  0.00  0.00  0.00"));
 
     const QString statePath = uav.stateDataWriter->fileName();
     const QString commandPath = uav.commandDataWriter->fileName();
