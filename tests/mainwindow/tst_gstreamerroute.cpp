@@ -26,7 +26,9 @@ bool composited = false;
 
 // Generous: the first picture waits for GStreamer to start, which a busy machine slows.
 constexpr int kPictureDeadlineMs = 20000;
-constexpr int kStallDeadlineMs = 4000;
+// The 3 s rule itself is timed exactly in the stream watch's own test; here a
+// busy machine may add to it.
+constexpr int kStallDeadlineMs = 15000;
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 240;
 
@@ -286,6 +288,8 @@ private slots:
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->streamStalled(), kStallDeadlineMs);
         qInfo("notice after %lld ms", clock.elapsed());
+        // Not before 3 s without a picture (less one frame interval).
+        QVERIFY2(clock.elapsed() >= 2900, qPrintable(QStringLiteral("notice after %1 ms").arg(clock.elapsed())));
         QTRY_VERIFY(feedbackHas(QStringLiteral("视频中断")));
         // The notice is written over the video area, amber on a dark plate.
         QTest::qWait(200);
