@@ -9,7 +9,7 @@
 //
 // It binds the station's fixed ports and needs a display for the window's web
 // view: run it as
-//   xvfb-run -a tests/netns-run.sh build/bench/video/bench_gimbaldrag [seconds, default 5]
+//   tests/netns-run.sh tests/display-run.sh build/bench/video/bench_gimbaldrag [seconds, default 5]
 
 #include "ffmpegwidget.h"
 #include "frmmain.h"
