@@ -181,20 +181,16 @@ void frmMain::updatePlaneMapRobots()
 {
     if (!groundStation || !planeMap->needsFeed())
         return;
-    // Every vehicle at every tick: read where each is without copying its
-    // state. The hub gives each vehicle the type of the class it made.
+    // Every vehicle at every tick: read where each is without copying its state.
     for (Robot *robot : qAsConst(groundStation->robots)) {
         double x = 0, y = 0, z = 0, yaw = 0;
         const auto read = [&](const auto &s) {
             x = s.position[0], y = s.position[1], z = s.position[2], yaw = s.attitude[2];
         };
-        if (robot->getType() == Robot::UAVType) {
-            Q_ASSERT(dynamic_cast<const UAV *>(robot));
-            read(static_cast<const UAV *>(robot)->uavState);
-        } else if (robot->getType() == Robot::UGVType) {
-            Q_ASSERT(dynamic_cast<const UGV *>(robot));
-            read(static_cast<const UGV *>(robot)->ugvState);
-        }
+        if (const auto *uav = dynamic_cast<const UAV *>(robot))
+            read(uav->uavState);
+        else if (const auto *ugv = dynamic_cast<const UGV *>(robot))
+            read(ugv->ugvState);
         planeMap->updateRobotPoint(robot->getId(), x, y, z, yaw * kDegreesPerRadian, robot->getIcon());
     }
 }
