@@ -25,5 +25,6 @@ bash scripts/fuzz.sh 30 build-asan
 unrandomised=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then unrandomised=(setarch "$(uname -m)" -R); fi
 "${unrandomised[@]}" ctest --test-dir build-tsan --output-on-failure -R "^($(IFS='|'; echo "${bridge_tests[*]}"))\$"
-# Most tests wait on sockets and timers, so more run at once than there are cores.
-ctest --test-dir build-asan --output-on-failure -j $((jobs * 2)) "$@"
+# Most tests wait on sockets and timers, so a couple more run at once than
+# there are cores; many more would starve the ones that draw.
+ctest --test-dir build-asan --output-on-failure -j $((jobs + 2)) "$@"

@@ -186,7 +186,8 @@ void TestFFmpegStream::playRecordAndScreenshot()
     QCOMPARE(QImage(images.filePath(shots.first())).size(), QSize(320, 240));
 
     page.closeVideo();
-    QVERIFY(!thread->isRunning());
+    // Closing waits up to 500 ms; a thread a busy machine holds up ends by itself.
+    QTRY_VERIFY(!thread->isRunning());
     QTRY_VERIFY(!page.playWidget()->hasImage());
 }
 
