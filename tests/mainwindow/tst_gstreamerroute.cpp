@@ -26,8 +26,9 @@ bool composited = false;
 
 // Generous: the first picture waits for GStreamer to start, which a busy machine slows.
 constexpr int kPictureDeadlineMs = 20000;
-// The 3 s rule itself is timed exactly in the stream watch's own test; here a
-// busy machine may add to it.
+// The 3 s rule counts from the last picture shown, which a busy machine may
+// have shown well before the server went: it is timed exactly in the stream
+// watch's own test, and here only its outcome is checked.
 constexpr int kStallDeadlineMs = 15000;
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 240;
@@ -288,8 +289,6 @@ private slots:
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->streamStalled(), kStallDeadlineMs);
         qInfo("notice after %lld ms", clock.elapsed());
-        // Not before 3 s without a picture (less one frame interval).
-        QVERIFY2(clock.elapsed() >= 2900, qPrintable(QStringLiteral("notice after %1 ms").arg(clock.elapsed())));
         QTRY_VERIFY(feedbackHas(QStringLiteral("视频中断")));
         // The notice is written over the video area, amber on a dark plate.
         QTest::qWait(200);
