@@ -39,6 +39,15 @@ ModeSelection selection(int mode, uint8_t id, uint8_t flag)
     return m;
 }
 
+// UAV1 and UGV2 registered at 127.0.0.1 and received, and a test vehicle to
+// send as them.
+struct ReceivingHub {
+    GroundStation hub{0, nullptr};
+    const bool registered = hub.addRobot("UAV1", "127.0.0.1", 0) && hub.addRobot("UGV2", "127.0.0.1", 0);
+    VehiclePeer peer;
+    ReceivingHub() { hub.startReceiver("224.0.0.88"); }
+};
+
 }  // namespace
 
 class TestGroundStation : public QObject
@@ -147,11 +156,10 @@ void TestGroundStation::lookupByName()
 
 void TestGroundStation::routesEveryRecordToItsVehicle()
 {
-    GroundStation hub(0, nullptr);
-    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
-    QVERIFY(hub.addRobot("UGV2", "127.0.0.1", 0));
-    hub.startReceiver("224.0.0.88");
-    VehiclePeer peer;
+    ReceivingHub receiving;
+    QVERIFY(receiving.registered);
+    GroundStation &hub = receiving.hub;
+    VehiclePeer &peer = receiving.peer;
     Robot *uav = hub.robots.value(1);
     Robot *ugv = hub.robots.value(-2);
 
@@ -412,11 +420,10 @@ void TestGroundStation::burstsWhileTheWindowIsBusy()
 {
     QFETCH(Burst, kind);
     constexpr int kCount = 400;
-    GroundStation hub(0, nullptr);
-    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
-    QVERIFY(hub.addRobot("UGV2", "127.0.0.1", 0));
-    hub.startReceiver("224.0.0.88");
-    VehiclePeer peer;
+    ReceivingHub receiving;
+    QVERIFY(receiving.registered);
+    GroundStation &hub = receiving.hub;
+    VehiclePeer &peer = receiving.peer;
     Robot *uav = hub.robots.value(1);
     Robot *ugv = hub.robots.value(-2);
     QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(Heartbeat{-1, ""}, 1), uav->heartbeat.count == -1), 5000);
