@@ -10,6 +10,7 @@
 //   tests/netns-run.sh build/bench/mainwindow/bench_station_flood [station] [seconds per attack]
 #include "privatenetwork.h"
 #include "records.h"
+#include "testdisplay.h"
 #include "wirecodec.h"
 #include "xwindowprobe.h"
 
@@ -61,36 +62,6 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
     std::_Exit(127);
-}
-
-// An X server of its own, on a display number nobody holds: Xvfb picks it
-// and writes it to the pipe. Returns the server's process id, or -1.
-pid_t startXvfb(std::string &display)
-{
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (std::FILE *null = std::fopen("/dev/null", "w")) {
-            ::dup2(::fileno(null), 1);
-            ::dup2(::fileno(null), 2);
-        }
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                 static_cast<char *>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = pid > 0 ? ::read(fds[0], number, sizeof number - 1) : -1;
-    ::close(fds[0]);
-    if (n <= 0) {
-        if (pid > 0) ::kill(pid, SIGTERM);
-        return -1;
-    }
-    display = ":" + std::to_string(std::atoi(number));
-    return pid;
 }
 
 long rssKiB(pid_t pid)
@@ -343,12 +314,13 @@ int main(int argc, char **argv)
     const std::chrono::seconds attackLength(argc > 2 ? std::atoi(argv[2]) : 10);
     requirePrivateNetwork(argv[0]);
 
-    std::string display;
-    const pid_t xvfb = startXvfb(display);
-    if (xvfb < 0) {
+    // An X server of its own, on a display number nobody holds.
+    TestDisplay xvfb;
+    if (!xvfb.start(false)) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
+    const std::string display = xvfb.name().toStdString();
 
     char homeTemplate[] = "/tmp/flood-home-XXXXXX";
     const std::string home = ::mkdtemp(homeTemplate);
@@ -369,7 +341,6 @@ int main(int argc, char **argv)
     if (!window) {
         std::fprintf(stderr, "no station window on %s\n", display.c_str());
         ::kill(pid, SIGKILL);
-        ::kill(xvfb, SIGTERM);
         return 1;
     }
     std::this_thread::sleep_for(5s);  // receivers up, start-up work done
@@ -411,8 +382,6 @@ int main(int argc, char **argv)
     std::this_thread::sleep_for(1s);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
     ::system(("rm -rf " + home).c_str());
     return 0;
 }
