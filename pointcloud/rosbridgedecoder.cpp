@@ -55,9 +55,17 @@ void readOffsets(const QJsonObject &msg, int offsets[3])
         offsets[i] = fields.isEmpty() ? 4 * i : fields.at(i).toObject().value(QLatin1String("offset")).toInt(0);
 }
 
+// Read as QVariant::toUInt reads it (a number rounded and cut to 32 bits, a
+// numeric text parsed), but without its undefined conversion of a number
+// beyond 64 bits, which reads 0 here.
 quint32 readStep(const QJsonObject &msg)
 {
-    const quint32 step = msg.value(QLatin1String("point_step")).toVariant().toUInt();
+    const QJsonValue value = msg.value(QLatin1String("point_step"));
+    quint32 step = 0;
+    if (!value.isDouble())
+        step = value.toVariant().toUInt();
+    else if (std::abs(value.toDouble()) < 9.0e18)
+        step = quint32(quint64(qRound64(value.toDouble())));
     return step == 0 ? 16 : step;
 }
 

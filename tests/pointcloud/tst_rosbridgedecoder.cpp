@@ -316,6 +316,14 @@ void TestRosbridgeDecoder::defectsReadAsDefaults_data()
     QTest::newRow("cloud: step a numeric string")
         << cloud.arg(QStringLiteral("{\"point_step\":\"12\",\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
         << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: fractional step rounds")
+        << cloud.arg(QStringLiteral("{\"point_step\":11.5,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: negative step wraps past the data")
+        << cloud.arg(QStringLiteral("{\"point_step\":-16,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud) << none;
+    QTest::newRow("cloud: step beyond 64 bits reads 0, so 16")
+        << cloud.arg(QStringLiteral("{\"point_step\":1e300,\"data\":\"%1\"}").arg(base64(floats({1, 2, 3, 9})))) << int(GridMapCloud)
+        << QVector<float>{1, 2, 3, 0};
     QTest::newRow("cloud: largest step")
         << cloud.arg(QStringLiteral("{\"point_step\":4294967295,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
         << none;
