@@ -72,7 +72,11 @@ public:
     double getCPUUsage() const;
     QStringList getRosNodes() const;
 
-    int batteryWarnLevel = 0;
+    // The low-battery warning the station has given this vehicle (0 none, 1
+    // the 25 % one, 2 the 20 % one), kept so each is given once; 0 when added.
+    int batteryWarnLevel() const { return batteryWarning; }
+    void setBatteryWarnLevel(int level) { batteryWarning = level; }
+
     uint32_t commandId = 0;
     int signalQuality = 3;
     int lastSeenTime = 0;
@@ -92,4 +96,7 @@ protected:
     int type = 0;
     QString name;
     QString icon;
+
+private:
+    int batteryWarning = 0;
 };

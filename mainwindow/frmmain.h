@@ -259,7 +259,7 @@ private:
     void showSendReport(const SendReport &report);
     void showRepeatedSendFailures();
     // The low-battery warnings: a feedback line and a box that blocks nothing.
-    void warnLowBattery(int level, const QString &text);
+    void warnLowBattery(int key, int level, const QString &text);
     void sendUserCommand(AutoLoad1 *form);
     // The feedback list hears when a vehicle's stream (either route) stalls and recovers.
     void reportVideoStall(const QString &vehicle, bool stalled);

@@ -131,8 +131,9 @@ void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
             text += tr("\n原文件已另存为 %1").arg(copy);
         qWarning().noquote() << text;
         reportStation(1, tr("配置文件中有 %1 处无效内容，已跳过").arg(problems.size()));
-        // From the event loop, with receiving under way, never before it.
-        QTimer::singleShot(0, this, [text] { showErrorBox(text); });
+        // From the event loop, with receiving under way, never before it; it
+        // opens on its own, so it blocks nothing.
+        QTimer::singleShot(0, this, [this, text] { showNonModalBox(MessageBoxKind::Error, text, this); });
     }
 
     // From here on the form is the configuration: keep the file in step.
@@ -296,10 +297,11 @@ void frmMain::saveConfig()
         return;
     }
     qWarning().noquote() << error;
-    // Once per failure run: the box's own event loop keeps the watch ticking.
+    // Once per failure run. The save comes from the watch timer or from
+    // closing, never from a click: its box must not block either.
     if (!saveFailureReported) {
         saveFailureReported = true;
-        showErrorBox(error);
+        showNonModalBox(MessageBoxKind::Error, error, this);
     }
 }
 

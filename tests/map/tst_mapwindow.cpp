@@ -1,10 +1,12 @@
 // The map page in the real main window: vehicles reach it through the main
 // window's own glue (the vehicle list on "更新位置", every vehicle's last state
 // on the status timer), a vehicle without a fix never moves the view, every
-// picture of the page loads, and the message badge covers no tab title and no
-// swarm card name, in both looks.
+// picture of the page loads, the message badge covers no tab title and no
+// swarm card name, in both looks, and the box with a tile download's result
+// blocks no command.
 #include "stationfixture.h"
 
+#include "frmmapbaidu.h"
 #include "mapcoordinates.h"
 #include "pagescript.h"
 #include "swarmcontroldata.h"
@@ -12,7 +14,10 @@
 #include "transparentwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
 #include <QScreen>
@@ -69,6 +74,7 @@ private slots:
     void badgeCoversNoTitle();
     void mapCornersTakeThePanelColour_data();
     void mapCornersTakeThePanelColour();
+    void tileResultBlocksNoCommand();
 
 private:
     QVariant eval(const QString &script) { return runScript(engine->page(), script); }
@@ -309,6 +315,66 @@ void TstMapWindow::mapCornersTakeThePanelColour()
         return QString();
     };
     QTRY_VERIFY2_WITH_TIMEOUT(offCorner().isEmpty(), qPrintable(offCorner()), 10000);
+}
+
+// The result of a tile download opens on its own, long after the click that
+// started it: the operator lands while it is up, with a real click on "降落",
+// and the command goes out; the box stays open above the window.
+void TstMapWindow::tileResultBlocksNoCommand()
+{
+    VehiclePeer peer;
+    QVERIFY(peer.listen());
+    station->button("tbtnMain2")->click();
+    station->vehicles()->setCurrentText(QStringLiteral("UAV1"));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof receiveData === 'function' && !!window.objName")).toBool(), 20000);
+
+    auto *map = station->window.findChild<frmMapBaiDu *>();
+    QVERIFY(map);
+    const auto child = [map](const char *name) { return map->findChild<QWidget *>(QLatin1String(name)); };
+    eval(QStringLiteral("receiveData('rectangle', '116.404,40.0,116.5,40.0,116.5,39.915,116.404,39.915');"));
+    QTest::qWait(300);
+    qobject_cast<QComboBox *>(child("cboxMapArea"))->setCurrentIndex(2);
+    qobject_cast<QPushButton *>(child("btnLoad"))->click();
+    auto *zooms = qobject_cast<QTableWidget *>(child("tableWidget"));
+    for (int row = 0; row < zooms->rowCount(); ++row)
+        qobject_cast<QCheckBox *>(zooms->cellWidget(row, 0))->setChecked(row + 4 == 13);
+    QTemporaryDir tiles;
+    qobject_cast<QLineEdit *>(child("txtPath"))->setText(tiles.path());
+
+    // A modal box would hold this test inside its own event loop: such a box
+    // is noted and closed, so the test fails instead of hanging.
+    bool sawModal = false;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, this, [&sawModal] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            sawModal = true;
+            modal->close();
+        }
+    });
+    watchdog.start(50);
+    const QString result = QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!");
+    const auto resultBox = [this, &result]() -> QMessageBox * {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->text() == result)
+                return box;
+        return nullptr;
+    };
+    QTimer::singleShot(0, qobject_cast<QPushButton *>(child("btnDown")), &QPushButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(resultBox() || sawModal, 30000);
+    QVERIFY(!sawModal);
+    QMessageBox *box = resultBox();
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->parentWidget(), &station->window);
+
+    QAbstractButton *land = station->button("uav_control_Btn3");
+    QVERIFY(land->isVisible());
+    const QPoint centre = land->mapTo(&station->window, land->rect().center());
+    QTest::mouseClick(station->window.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(!receivedOf<UAVCommand>(peer).isEmpty(), 5000);
+    QCOMPARE(int(receivedOf<UAVCommand>(peer).last().second.Agent_CMD), 3);
+    QVERIFY(!sawModal);
+    QVERIFY(box->isVisible());
+    box->close();
 }
 
 int main(int argc, char **argv)

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -280,6 +281,8 @@ void TestPointCloudPage::refusesGoalsThatCannotBeSent()
     QVERIFY(box != nullptr);
     QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
     QVERIFY(!box->text().isEmpty());
+    QVERIFY(!box->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
     QTest::qWait(100);
     QVERIFY(peer->received.isEmpty());
     QVERIFY(!scene->isGoalMarkerShown());
