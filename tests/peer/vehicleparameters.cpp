@@ -55,10 +55,10 @@ VehicleParameters::VehicleParameters(int robotId)
         2,
         {text(kBridge + "multicast_udp_ip", "224.0.0.88"), text(kBridge + "ground_stationt_ip", "127.0.0.1"),
          integer(kBridge + "ROBOT_ID", robotId), integer(kBridge + "swarm_num", 3), boolean(kBridge + "autoload", false),
-         text(kBridge + "uav_control_start", "roslaunch uav_control uav_control_outdoor.launch uav_id:=" + id),
-         text(kBridge + "close_uav_control", "rosnode kill /uav_control_main_" + id),
-         text(kBridge + "swarm_control_start", "roslaunch swarm_control swarm_control.launch uav_id:=" + id),
-         text(kBridge + "close_swarm_control", "rosnode kill /swarm_control_" + id),
+         text(kBridge + "uav_control_start", "uav" + id + "_start.sh"),
+         text(kBridge + "close_uav_control", "uav" + id + "_stop.sh"),
+         text(kBridge + "swarm_control_start", "swarm_start.sh"),
+         text(kBridge + "close_swarm_control", "swarm_stop.sh"),
          boolean(kBridge + "is_simulation", true), real(kBridge + "swarm_data_update_timeout", 5.0),
          boolean(kBridge + "trajectory_ground_control", false)}});
     groups_.push_back(ParamSettings{
