@@ -82,6 +82,13 @@ void frmMapBaiDu::initForm()
     webView->setBgColor(QColor(48, 48, 48));
     webView->setLayout(ui->gridLayout);
     connect(webView, SIGNAL(receiveDataFromJs(QString, QVariant)), this, SLOT(receiveDataFromJs(QString, QVariant)));
+    // A new page (the first, or another after the online/offline choice)
+    // starts without markers: the vehicles come back where they were.
+    connect(webView, &WebView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            for (const QString &script : vehicles.redraw())
+                runJs(script);
+    });
     // A tile folder is longer than the field: the whole path shows on hover.
     connect(ui->txtPath, &QLineEdit::textChanged, ui->txtPath, &QWidget::setToolTip);
     ui->txtPath->setText(MapServiceConfig::dataFolder() + tileDirs[0]);

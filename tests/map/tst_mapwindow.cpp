@@ -68,6 +68,7 @@ private slots:
     void cleanupTestCase();
     void fixlessVehiclesLeaveTheViewAlone();
     void vehiclesFromTheHubMoveOnTheMap();
+    void vehiclesStayOnANewPage();
     void everyPictureOfThePageLoads_data();
     void everyPictureOfThePageLoads();
     void badgeCoversNoTitle_data();
@@ -188,6 +189,53 @@ void TstMapWindow::vehiclesFromTheHubMoveOnTheMap()
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("map.getCenter().lng.toFixed(4) + ',' + map.getCenter().lat.toFixed(4)"))
                                   .toString(),
                               QStringLiteral("%1,%2").arg(uav1.x(), 0, 'f', 4).arg(uav1.y(), 0, 'f', 4), 5000);
+}
+
+// Online to offline and back: each new page shows every vehicle where it was,
+// no "更新位置" needed, centred on them; offline without stored tiles the
+// notice stands at the map's top edge, clear of the markers and the map's controls.
+void TstMapWindow::vehiclesStayOnANewPage()
+{
+    const QString before = eval(kMarkers).toString();
+    QVERIFY2(before.startsWith(QLatin1String("UAV1@")) && !before.startsWith(QLatin1String("UAV1@0.00000")),
+             qPrintable(before));
+    auto *mapChoice = station->widget<QComboBox>("cboxMap");
+    for (int choice : {1, 0}) {
+        eval(QStringLiteral("window.previousPage = true;"));
+        mapChoice->setCurrentIndex(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("!window.previousPage && typeof moveMarker === 'function'")).toBool(),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(eval(kMarkers).toString(), before, 5000);
+        const QString uav1 = before.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('@'), 1);
+        // The view lands on whole pixels: within a few metres.
+        QTRY_VERIFY2_WITH_TIMEOUT(eval(QStringLiteral("Math.abs(map.getCenter().lng - %1) < 5e-5"
+                                                      " && Math.abs(map.getCenter().lat - %2) < 5e-5")
+                                           .arg(uav1.section(',', 0, 0), uav1.section(',', 1))).toBool(),
+                                  qPrintable(eval(kCentre).toString()), 5000);
+        if (choice != 1)
+            continue;
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("getComputedStyle(document.querySelector('.bmap-tiles-notice')).display"
+                                                     " == 'block'")).toBool(), 10000);
+        shot(QStringLiteral("mapwindow-offline-vehicles"));
+        const QString placement = eval(QStringLiteral(
+            "(function(){var box = document.querySelector('.bmap-tiles-notice').getBoundingClientRect();"
+            " var map = document.getElementById('map').getBoundingClientRect();"
+            " var hidden = Array.from(document.querySelectorAll('.bmap-marker, .bmap-label, .leaflet-control')).filter(function(m){"
+            "  var r = m.getBoundingClientRect(); return r.right > box.left && r.left < box.right"
+            "   && r.bottom > box.top && r.top < box.bottom;}).length;"
+            " return [box.top - map.top, hidden, box.left, box.top, box.width, box.height].join(' ');})()"))
+                                      .toString();
+        const QStringList numbers = placement.split(QLatin1Char(' '));
+        QCOMPARE(numbers.size(), 6);
+        QVERIFY2(numbers.at(0).toDouble() >= 0 && numbers.at(0).toDouble() <= 20, qPrintable(placement));
+        QCOMPARE(numbers.at(1), QStringLiteral("0"));
+        // The map tabs stand over the page's top left corner: the notice keeps clear of them too.
+        const auto pixels = [&numbers](int i) { return qRound(numbers.at(i).toDouble()); };
+        const QRect box(engine->mapTo(&station->window, QPoint(pixels(2), pixels(3))), QSize(pixels(4), pixels(5)));
+        auto *tabs = station->widget<QTabWidget>("tabWidget_2")->tabBar();
+        const QRect tabRow(tabs->mapTo(&station->window, QPoint(0, 0)), tabs->size());
+        QVERIFY2(!box.intersects(tabRow), qPrintable(placement));
+    }
 }
 
 void TstMapWindow::everyPictureOfThePageLoads_data()
