@@ -72,8 +72,15 @@ public:
     double getCPUUsage() const;
     QStringList getRosNodes() const;
 
+    // Command_ID of the next command sent to this vehicle; one counter numbers
+    // both kinds. A UAV command also continues after the last command the
+    // vehicle echoed, which it may have seen from an earlier run of the station.
+    uint32_t takeUAVCommandId();
+    uint32_t takeUGVCommandId();
+    // What the counter stands at: the number the next command gets unless an echo is ahead.
+    uint32_t commandCounter() const { return commandId; }
+
     int batteryWarnLevel = 0;
-    uint32_t commandId = 0;
     int signalQuality = 3;
     int lastSeenTime = 0;
     int lastHeartbeatTime = 0;
@@ -92,4 +99,7 @@ protected:
     int type = 0;
     QString name;
     QString icon;
+
+private:
+    uint32_t commandId = 0;
 };
