@@ -77,8 +77,6 @@ public:
     // vehicle echoed, which it may have seen from an earlier run of the station.
     uint32_t takeUAVCommandId();
     uint32_t takeUGVCommandId();
-    // What the counter stands at: the number the next command gets unless an echo is ahead.
-    uint32_t commandCounter() const { return commandId; }
 
     int batteryWarnLevel = 0;
     int signalQuality = 3;

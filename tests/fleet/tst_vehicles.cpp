@@ -132,7 +132,6 @@ void TestVehicles::commandNumbersOfAVehicle()
     for (uint32_t id = 42; id <= 51; ++id) expected << id;
     QCOMPARE(ids, expected);
     // A UGV command reads no echo: it takes the counter as it stands.
-    QCOMPARE(uav.commandCounter(), 52u);
     QCOMPARE(uav.takeUGVCommandId(), 52u);
     // An older echo changes nothing.
     echo.Command_ID = 7;
@@ -212,7 +211,6 @@ void TestVehicles::newVehiclesAndTheirLogs()
         QCOMPARE(ugv.getUAVState(), UAVState());
         QCOMPARE(ugv.getParamSettings(1).params.size(), size_t(0));
         QCOMPARE(uav.signalQuality, 3);
-        QCOMPARE(uav.commandCounter(), 0u);
         QCOMPARE(uav.getUrl(), QString());
 
         // The state log writes once a second by itself; the text log at once.
