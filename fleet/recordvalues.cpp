@@ -1,7 +1,5 @@
 #include "recordvalues.h"
 
-#include <QCoreApplication>
-
 namespace RecordValues {
 
 QString valueName(const QStringList &table, int value)

@@ -1,11 +1,12 @@
 #pragma once
-// The values that received records carry in their enumerated fields, and the
-// names every view and log gives them: one table per field, indexed by the
-// value, and one bounded lookup. Values come from the network and may be
+// The values that records carry in their enumerated fields, sent or received,
+// and the names every view, combo and log gives them: one table per field,
+// indexed by the value, and one bounded lookup. Combos are filled from these
+// tables and read back through them. Values come from the network and may be
 // anything; a value its table does not name is shown as its number.
 //
 // It sits in the fleet model, the lowest layer that the text logs, the state
-// tables, the cards and the main window all build on (link/ is the wire only).
+// tables, the cards, the panels and the joystick all build on (link/ is the wire only).
 
 #include <QColor>
 #include <QList>
