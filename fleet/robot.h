@@ -77,7 +77,12 @@ public:
     int batteryWarnLevel() const { return batteryWarning; }
     void setBatteryWarnLevel(int level) { batteryWarning = level; }
 
-    uint32_t commandId = 0;
+    // Command_ID of the next command sent to this vehicle; one counter numbers
+    // both kinds. A UAV command also continues after the last command the
+    // vehicle echoed, which it may have seen from an earlier run of the station.
+    uint32_t takeUAVCommandId();
+    uint32_t takeUGVCommandId();
+
     int signalQuality = 3;
     int lastSeenTime = 0;
     int lastHeartbeatTime = 0;
@@ -99,4 +104,5 @@ protected:
 
 private:
     int batteryWarning = 0;
+    uint32_t commandId = 0;
 };

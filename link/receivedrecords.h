@@ -36,7 +36,7 @@
     X(UAVControlState, getUAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), \
       NEWEST)                                                                                                  \
     X(UAVCommand, getUAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                      \
-    X(ParamSettings, getParamSettings, signalParamSettings, NO_HUB_SLOT, BY_SENDER, EVERY)                     \
+    X(ParamSettings, getParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)          \
     X(SwarmCommand, getSwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
 
 // Records the station only sends: the link decodes them (a vehicle-side peer
