@@ -218,16 +218,17 @@ void frmMain::leftMainClick()
     const QColor black(0, 0, 0, 255);
     const QColor blackShade(0, 0, 0, 127);
     // The map tabs and the panel over them follow the view that shows the map.
-    // The badge rides on the tabs, left of their tab bar (which the style
-    // sheets move right to make room), so it covers no tab title in the map
-    // view and no card of the swarm strip above them in the swarm view.
+    // The badge rides on the tabs, level with and left of their tab bar (which
+    // the style sheets move 80 px right and 20 px down to make room), so it
+    // covers no tab title in the map view and no card of the swarm strip
+    // above them in the swarm view.
     auto placeMap = [this, &black, &blackShade](QGridLayout *from, QGridLayout *to) {
         from->removeWidget(ui->tabWidget_2);
         to->addWidget(ui->tabWidget_2, 0, 0);
         messagePanel->keepPosition = ui->tabWidget_2->currentIndex() != 0;
         if (messagePanel->parentWidget() != ui->tabWidget_2) {
             messagePanel->setParent(ui->tabWidget_2);
-            messagePanel->placeAt(QPoint(4, 1));
+            messagePanel->placeAt(QPoint(4, 20));
         }
         messagePanel->show();
         messagePanel->raise();

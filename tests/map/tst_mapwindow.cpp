@@ -322,7 +322,8 @@ void TstMapWindow::badgeCoversNoTitle()
         QVERIFY2(!badgeRect.intersects(inWindow(tabs, tabs->tabRect(i))), qPrintable(tabs->tabText(i)));
     // Beside the tab bar: on its row, left of its first tab.
     const QRect first = inWindow(tabs, tabs->tabRect(0));
-    QVERIFY2(badgeRect.right() < first.left() && badgeRect.top() < first.bottom() && badgeRect.bottom() > first.top(),
+    QVERIFY2(badgeRect.right() < first.left() && qAbs(badgeRect.top() - first.top()) <= 2
+                 && qAbs(badgeRect.bottom() - first.bottom()) <= 2,
              qPrintable(QStringLiteral("badge %1,%2 %3x%4, first tab %5,%6")
                             .arg(badgeRect.x()).arg(badgeRect.y()).arg(badgeRect.width()).arg(badgeRect.height())
                             .arg(first.x()).arg(first.y())));
