@@ -23,7 +23,9 @@ int openBound(int type, int port)
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
+        const int error = errno;  // the caller reports why
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -83,7 +85,9 @@ int Communication::waitConnectionFromGroundStation(int port)
 {
     tcpListenSocket = openBound(SOCK_STREAM, port);
     if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, 64) < 0) {
+        const int error = errno;
         ::close(tcpListenSocket);
+        errno = error;
         tcpListenSocket = -1;
     }
     return tcpListenSocket;

@@ -92,4 +92,7 @@ void frmMain::connectReceivedViews()
     connect(bridge, &RCommunicationBridge::signalRecordsDropped, this, [this](int key, int count) {
         reportStation(1, tr("接收过载：%1 的 %2 条消息未能处理").arg(vehicleLabel(key)).arg(count));
     });
+    connect(bridge, &RCommunicationBridge::signalReceiveFault, this, [this](const ReceiveFault &fault) {
+        reportStation(receiveFaultLevel(fault), receiveFaultText(fault));
+    });
 }
