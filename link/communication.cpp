@@ -84,7 +84,8 @@ int Communication::waitConnectionFromMulticast(int port)
 int Communication::waitConnectionFromGroundStation(int port)
 {
     tcpListenSocket = openBound(SOCK_STREAM, port);
-    if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, 64) < 0) {
+    // The whole fleet may connect at once (after a restart of the station).
+    if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, SOMAXCONN) < 0) {
         const int error = errno;
         ::close(tcpListenSocket);
         errno = error;
