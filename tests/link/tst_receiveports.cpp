@@ -7,9 +7,14 @@
 #include "rcommunicationbridge.h"
 #include "vehiclepeer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -139,6 +144,46 @@ private slots:
         QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
         QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
         QCOMPARE(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1);
+    }
+
+    // A connection of the station's own that took the TCP port (the kernel
+    // hands out local ports from a range that holds it) does not keep the
+    // receiver from binding it, whether open or closed and waiting out its time.
+    void ownConnectionsLeaveTheTcpPortFree()
+    {
+        const QString rangePath = QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range");
+        const auto setRange = [&rangePath](const QByteArray &value) {
+            QFile file(rangePath);
+            return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+        };
+        QFile rangeFile(rangePath);
+        QVERIFY(rangeFile.open(QIODevice::ReadOnly));
+        const QByteArray range = rangeFile.readAll();
+        struct RangeBack {
+            std::function<void()> restore;
+            ~RangeBack() { restore(); }
+        } rangeBack{[&] { setRange(range); }};
+        const int vehicle = holdPort(SOCK_STREAM, VehiclePeer::kVehicleCommandPort);
+        QVERIFY(vehicle >= 0);
+
+        // A command to the vehicle at address while the range holds the TCP port alone.
+        const auto sendFromTheTcpPort = [&](const char *address) {
+            auto link = std::make_unique<Communication>();
+            link->init(1, VehiclePeer::kVehicleCommandPort, VehiclePeer::kStationTcpPort,
+                       VehiclePeer::kStationMulticastPort, false);
+            const bool narrowed = setRange("55556 55556");
+            const bool sent = link->sendMsgByTcp(link->encodeMsg(1, ModeSelection{}, 1), address).outcome == SendOutcome::Sent;
+            return setRange(range) && narrowed && sent ? std::move(link) : nullptr;
+        };
+        QVERIFY(sendFromTheTcpPort("127.0.0.1"));  // closed at once
+        QVERIFY(sendFromTheTcpPort("127.0.0.2"));
+        const std::unique_ptr<Communication> open = sendFromTheTcpPort("127.0.0.3");
+        QVERIFY(open);
+
+        RCommunicationBridge bridge;
+        QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+        QVERIFY(bridge.tcpListening());
+        ::close(vehicle);
     }
 
     void registeredVehicleGetsASlotWhenAllAreTaken()
