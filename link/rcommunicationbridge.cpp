@@ -387,8 +387,6 @@ void RCommunicationBridge::reportCounts()
                                   .arg(dropped);
 }
 
-// ---- multicast ----
-
 // ---- receive failures ----
 
 bool RCommunicationBridge::noteFault(ReceiveFault fault)

@@ -74,7 +74,9 @@ void frmMain::startReceiving(const StationConfig &settings)
         if (key != 0 && InputRules::isVehicleIp(entry.ip))
             bridge->setExpectedSource(key, entry.ip);
     }
-    // The bridge starts its threads from the event loop: let it now.
+    // The bridge binds its sockets and starts its threads from the event loop:
+    // let it now, before the file's vehicles are registered and connected to,
+    // so that none of their connections can take the listening port.
     QCoreApplication::sendPostedEvents(bridge, QEvent::MetaCall);
 }
 
