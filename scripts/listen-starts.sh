@@ -5,6 +5,8 @@
 # The vehicles are one listener on port 8889 of this run's own loopback; each
 # start runs in private network and IPC namespaces. Run after a build:
 #   scripts/listen-starts.sh [starts] [station executable]
+# LOCAL_PORTS="55540 55580" narrows the kernel's range of local ports around
+# the TCP port, so that a start which connects before it listens shows at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 starts=${1:-50}
@@ -31,6 +33,7 @@ set -eu
 ip link set lo up
 ip link set lo multicast on
 ip route add 224.0.0.0/4 dev lo src 127.0.0.1
+if [ -n "$LOCAL_PORTS" ]; then echo "$LOCAL_PORTS" > /proc/sys/net/ipv4/ip_local_port_range; fi
 /usr/bin/python3 -c '
 import socket, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -60,7 +63,7 @@ SH
 
 deaf=0
 for i in $(seq 1 "$starts"); do
-  line=$(WORK="$work" STATION="$station" unshare --net --ipc bash "$work/start.sh")
+  line=$(WORK="$work" STATION="$station" LOCAL_PORTS="${LOCAL_PORTS:-}" unshare --net --ipc bash "$work/start.sh")
   echo "start $i: $line"
   case $line in deaf*) deaf=$((deaf + 1)) ;; esac
 done
