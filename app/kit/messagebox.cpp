@@ -98,15 +98,19 @@ QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *
     }
     QWidget *window = owner ? owner->window() : nullptr;
     const char *const keyProperty = "boxKey";
-    if (window && !key.isEmpty()) {
+    int shown = 0;
+    if (window) {
         // A closed box lingers hidden until it is deleted: only a shown one counts.
         for (QMessageBox *open : window->findChildren<QMessageBox *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (open->isVisible() && open->property(keyProperty).toString() == key) {
+            if (!open->isVisible())
+                continue;
+            if (!key.isEmpty() && open->property(keyProperty).toString() == key) {
                 open->setText(text);
                 open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
                 open->raise();
                 return open;
             }
+            ++shown;
         }
     }
     QMessageBox *box = createMessageBox(kind, text, window);
@@ -114,5 +118,12 @@ QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
+    // Boxes are centred on the window: each one more already open steps the
+    // new one down and right, so two vehicles' warnings never lie exactly on
+    // top of each other and the one beneath stays in sight.
+    if (shown > 0) {
+        const int step = 28 * (shown % 8);
+        box->move(box->pos() + QPoint(step, step));
+    }
     return box;
 }

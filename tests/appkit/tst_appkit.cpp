@@ -400,6 +400,8 @@ void TestAppKit::keyedBoxIsRaisedNotRepeated()
     QMessageBox *other = showNonModalBox(MessageBoxKind::Information, QStringLiteral("二"), &window, QStringLiteral("j"));
     QVERIFY(other != first);
     QCOMPARE(open(), 2);
+    // The second box does not lie over the first.
+    QVERIFY(other->pos() != first->pos());
     // Boxes without a key never merge.
     showNonModalBox(MessageBoxKind::Information, QStringLiteral("三"), &window);
     showNonModalBox(MessageBoxKind::Information, QStringLiteral("三"), &window);
