@@ -40,4 +40,9 @@ QString shownValue(int type, const QString &value)
     return type == 3 || type == 4 ? trimTrailingZeros(value) : value;
 }
 
+QString shownName(const QString &name, const QString &prefix)
+{
+    return name.startsWith(prefix) ? name.mid(prefix.size()) : name;
+}
+
 }  // namespace ParamValues

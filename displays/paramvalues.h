@@ -19,4 +19,8 @@ bool editable(int type);
 // Reals are shown trimmed.
 QString shownValue(int type, const QString &value);
 
+// A parameter's name as its page shows it: without the page's prefix where
+// the name begins with it, whole otherwise.
+QString shownName(const QString &name, const QString &prefix);
+
 }  // namespace ParamValues

@@ -3,6 +3,7 @@
 #include "legibility.h"
 #include "messagebox.h"
 #include "paramvalues.h"
+#include "recordvalues.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,6 +12,9 @@
 #include <QTableWidget>
 
 namespace {
+
+// The sources the vehicle's control/location_source takes: MOCAP to OPTICAL_FLOW.
+constexpr int kParamLocationSources = 9;
 
 // A cell whose tool tip is its whole text: a value without blanks (a path, a
 // command) that is wider than its column is elided, and shows whole on hover.
@@ -63,12 +67,10 @@ void UAVParamUI::addDescriptions(int module, const QList<QPair<const char *, con
 void UAVParamUI::initUavControlParam()
 {
     addDescriptions(1, {
-        {"control/pos_controller", QT_TR_NOOP("控制器编号：0 for PX4_ORIGIN, 1 for PID, 2 for UDE, 3 for NE")},
         {"control/enable_external_control", QT_TR_NOOP("是否支持外部控制")},
         {"control/Takeoff_height", QT_TR_NOOP("起飞高度")},
         {"control/Land_speed", QT_TR_NOOP("降落速度")},
         {"control/Disarm_height", QT_TR_NOOP("上锁高度")},
-        {"control/location_source", QT_TR_NOOP("定位源: 0 for MOCAP, 1 for T265, 2 for GAZEBO, 3 for FAKE_ODOM, 4 for GPS, 5 for RTK, 6 for UWB, 7 for VINS, 8 for OPTICAL_FLOW")},
         {"control/maximum_safe_vel_xy", QT_TR_NOOP("最大安全速度")},
         {"control/maximum_safe_vel_z", QT_TR_NOOP("最大安全速度")},
         {"control/maximum_vel_error_for_vision", QT_TR_NOOP("最大vision/px4速度误差")},
@@ -79,6 +81,13 @@ void UAVParamUI::initUavControlParam()
         {"geo_fence/z_min", QT_TR_NOOP("地理围栏")},
         {"geo_fence/z_max", QT_TR_NOOP("地理围栏")},
     });
+    // The numbered parameters are explained with the names the station shows
+    // for their values; the vehicle counts its sources as the status strip does.
+    using namespace RecordValues;
+    paramDescriptions.insert(QStringLiteral("control/pos_controller"),
+                             tr("控制器编号：%1").arg(numberedNames(PosController::names(), PosController::names().size())));
+    paramDescriptions.insert(QStringLiteral("control/location_source"),
+                             tr("定位源: %1").arg(numberedNames(LocationSource::statusStripNames(), kParamLocationSources)));
 }
 
 void UAVParamUI::initUavCommunicationParam()
@@ -129,9 +138,9 @@ void UAVParamUI::initUavCommandParam()
     });
 }
 
-void UAVParamUI::setSendToAll(bool all)
+void UAVParamUI::setSendToAllConfirmation(std::function<bool()> confirm)
 {
-    sendToAll = all;
+    confirmSendToAll = std::move(confirm);
 }
 
 void UAVParamUI::attachEditCheck()
@@ -160,15 +169,14 @@ void UAVParamUI::updateParamSettings(ParamSettings group)
     if (fill) paramTable->setRowCount(int(group.params.size()));
     for (int i = 0; i < int(group.params.size()); ++i) {
         const ParamEntry &e = group.params[size_t(i)];
-        const QString name = QString::fromStdString(e.name).mid(prefix.size());
         const QString value = ParamValues::shownValue(e.type, QString::fromStdString(e.value));
         if (fill) {
-            addParamRow(i, name, value, paramDescriptions.value(name), e.type);
+            const QString name = ParamValues::shownName(QString::fromStdString(e.name), prefix);
+            addParamRow(i, ParamEntry{e.type, e.name, value.toStdString()}, name, paramDescriptions.value(name));
             continue;
         }
-        for (int row = 0; row < paramTable->rowCount(); ++row) {
-            QTableWidgetItem *nameItem = paramTable->item(row, 0);
-            if (!nameItem || nameItem->text() != name) continue;
+        for (int row = 0; row < paramEntries.size(); ++row) {
+            if (paramEntries[row].name != e.name) continue;
             paramTable->item(row, 1)->setText(value);
             // The shown value is what a rejected edit goes back to.
             paramEntries[row].value = value.toStdString();
@@ -178,18 +186,17 @@ void UAVParamUI::updateParamSettings(ParamSettings group)
     attachEditCheck();
 }
 
-void UAVParamUI::addParamRow(int row, const QString &name, const QString &value,
-                             const QString &description, quint8 type)
+void UAVParamUI::addParamRow(int row, const ParamEntry &entry, const QString &shownName, const QString &description)
 {
-    paramEntries.append(ParamEntry{type, name.toStdString(), value.toStdString()});
-    auto *nameItem = new WholeTextItem(name);
-    auto *valueItem = new WholeTextItem(value);
+    paramEntries.append(entry);
+    auto *nameItem = new WholeTextItem(shownName);
+    auto *valueItem = new WholeTextItem(QString::fromStdString(entry.value));
     auto *descriptionItem = new WholeTextItem(description);
     for (QTableWidgetItem *item : {nameItem, valueItem, descriptionItem})
         item->setTextAlignment(Qt::AlignCenter);
     nameItem->setFlags(Qt::ItemIsEnabled);
     descriptionItem->setFlags(Qt::ItemIsEnabled);
-    if (!ParamValues::editable(type)) valueItem->setFlags(Qt::ItemIsEnabled);
+    if (!ParamValues::editable(entry.type)) valueItem->setFlags(Qt::ItemIsEnabled);
     paramTable->setItem(row, 0, nameItem);
     paramTable->setItem(row, 1, valueItem);
     paramTable->setItem(row, 2, descriptionItem);
@@ -215,7 +222,7 @@ void UAVParamUI::paramItemChanged(QTableWidgetItem *item)
         restore();
         return;
     }
-    if (sendToAll && showQuestionBox(tr("确定将该参数修改发送给全部无人机？")) != QMessageBox::Yes) {
+    if (confirmSendToAll && !confirmSendToAll()) {
         restore();
         return;
     }
@@ -244,7 +251,6 @@ void UAVParamUI::restyleEditedValues()
 void UAVParamUI::sendEditedParam(int row, ParamEntry entry)
 {
     Q_UNUSED(row)
-    entry.name = prefix.toStdString() + entry.name;
     ParamSettings group;
     group.module = static_cast<uint8_t>(paramModule);
     group.params.push_back(entry);

@@ -28,9 +28,10 @@ public:
 
     void updateParamSettings(ParamSettings group);
 
-    // Set by the main window while edits go to every vehicle: each edit is
-    // then confirmed by the operator before it is sent.
-    void setSendToAll(bool all);
+    // Set by the main window while edits go to every UAV: each accepted edit
+    // is sent only when confirm returns true (the operator agreed). An empty
+    // function sends without asking.
+    void setSendToAllConfirmation(std::function<bool()> confirm);
 
     int module() const { return paramModule; }
 
@@ -44,8 +45,7 @@ signals:
 private:
     void loadParamBtn();
     void paramItemChanged(QTableWidgetItem *item);
-    void addParamRow(int row, const QString &name, const QString &value,
-                     const QString &description, quint8 type);
+    void addParamRow(int row, const ParamEntry &entry, const QString &shownName, const QString &description);
     void sendEditedParam(int row, ParamEntry entry);
     // Writes of the page itself are not edits: no check, no send.
     void quietly(const std::function<void()> &change);
@@ -56,10 +56,10 @@ private:
 
     QTableWidget *paramTable;
     QGridLayout *paramLayout;
-    QList<ParamEntry> paramEntries;  // one per row: type, shown name, stored value
+    QList<ParamEntry> paramEntries;  // one per row: type, full name, stored value as shown
     QMetaObject::Connection itemChangedConnection;
     QMap<QString, QString> paramDescriptions;
     QString prefix = QStringLiteral("/communication_bridge/");
     int paramModule = 0;
-    bool sendToAll = false;
+    std::function<bool()> confirmSendToAll;
 };

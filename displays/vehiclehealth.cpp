@@ -186,7 +186,7 @@ static StripColour satelliteColour(const UAVState &s)
 
 static StripColour batteryColour(float charge)
 {
-    return charge < 0.2f ? StripColour::Red : charge < 0.25f ? StripColour::BatteryAmber : StripColour::Normal;
+    return charge < kBatteryLow ? StripColour::Red : charge < kBatteryWarn ? StripColour::BatteryAmber : StripColour::Normal;
 }
 
 static StripMotion motionTexts(const f32x3 &position, const f32x3 &velocity, const f32x3 &attitude)
@@ -274,6 +274,22 @@ QString ugvStripFault(const UGVState &s, int signalQuality, StripStamp &stamp)
     stamp.sec = s.stamp_sec;
     stamp.nsec = s.stamp_nsec;
     return QString();
+}
+
+// ---- low-battery warnings ----
+
+BatteryWarning batteryWarning(float charge, int signalQuality, int given)
+{
+    if (linkLost(signalQuality) || charge == 0.0f) return {given, 0};
+    const int due = charge < kBatteryLow ? 2 : charge < kBatteryWarn ? 1 : 0;
+    if (due > given) return {due, due};
+    if (due == 0 && charge > kBatteryRearm) return {0, 0};
+    return {given, 0};
+}
+
+QString batteryWarningText(int level, int uavId)
+{
+    return (level >= 2 ? stripTr("UAV%1电量不足20%，请尽快降落!") : stripTr("UAV%1电量不足25%，请尽快降落!")).arg(uavId);
 }
 
 }  // namespace VehicleHealth

@@ -1,7 +1,8 @@
 #pragma once
 // Every health rule of the station, apart from the widgets: the swarm cards'
-// light, word and number lines, and the main window's status strip (its texts,
-// their colours and its health light). The widgets only copy what these give.
+// light, word and number lines, the main window's status strip (its texts,
+// their colours and its health light) and the low-battery warnings. The
+// widgets only copy what these give.
 
 #include "records.h"
 
@@ -101,5 +102,26 @@ struct StripStamp {
 // once. Without a link no other check runs and the stamp is not touched.
 QString uavStripFault(const UAVState &s, int signalQuality, StripStamp &stamp);
 QString ugvStripFault(const UGVState &s, int signalQuality, StripStamp &stamp);
+
+// ---- low-battery warnings ----
+
+// A UAV's charge (a fraction) below kBatteryLow calls for the 20 % warning,
+// below kBatteryWarn for the 25 % one; the strip's battery label turns red and
+// amber at the same marks. A warning given is not given again until the charge
+// has risen above kBatteryRearm, so a charge hovering at a mark warns once.
+constexpr float kBatteryLow = 0.20f;
+constexpr float kBatteryWarn = 0.25f;
+constexpr float kBatteryRearm = 0.26f;
+
+struct BatteryWarning {
+    int given = 0;     // the warning given from now on: 0 none, 1 the 25 % one, 2 the 20 % one
+    int announce = 0;  // the warning to show now (1 or 2), 0 for none
+    bool operator==(const BatteryWarning &o) const { return given == o.given && announce == o.announce; }
+};
+// With `given` the warning already given to the vehicle. A charge of 0 is no
+// reading, and a vehicle without a link warns of nothing: both keep `given`.
+BatteryWarning batteryWarning(float charge, int signalQuality, int given);
+// "UAV%1电量不足20%，请尽快降落!" for level 2, the 25 % text for level 1.
+QString batteryWarningText(int level, int uavId);
 
 }  // namespace VehicleHealth

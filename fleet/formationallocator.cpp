@@ -38,7 +38,7 @@ std::vector<FormationPoint> FormationAllocator::placedPoints(const SwarmCommand 
 
 float FormationAllocator::lateralOffset(const SwarmCommand &command, const std::vector<SwarmPosition> &positions)
 {
-    if (command.location_source != kUwbLocation || positions.empty()) return 0.f;
+    if (command.location_source != RecordValues::LocationSource::Uwb || positions.empty()) return 0.f;
     const float firstY = static_cast<float>(positions[0].y);
     int below = 0;
     for (size_t k = 1; k < positions.size(); ++k)
@@ -95,7 +95,7 @@ QString FormationAllocator::refusal(int shape, const std::vector<int> &uavKeys)
         if (uavKeys[k] != static_cast<int>(k) + 1)
             return QObject::tr("集群中的无人机须为UAV1至UAV%1,无法自主分配编队点!!!").arg(uavKeys.size());
     // Two UAVs lay a triangle out as one point twice.
-    if (shape == FormationLayout::Triangle && uavKeys.size() == 2)
+    if (shape == RecordValues::FormationShape::Triangle && uavKeys.size() == 2)
         return QObject::tr("三角形编队需要至少3架无人机：2架无人机的两个编队点重合，请选择其他队形");
     return QString();
 }

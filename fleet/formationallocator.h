@@ -51,8 +51,6 @@ public:
     // The question put to the operator before a dynamically allocated formation is sent.
     static QString questionText(const std::vector<FormationPoint> &points);
 
-    static constexpr uint8_t kUwbLocation = 6;
-
 private:
     static std::optional<std::pair<size_t, size_t>> firstRepeatedPair(const std::vector<FormationPoint> &points);
     static std::vector<int> dynamicOrder(const std::vector<SwarmPosition> &positions);

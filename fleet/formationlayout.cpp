@@ -23,11 +23,12 @@ std::vector<FormationPoint> fromTable(std::initializer_list<std::pair<float, flo
 std::vector<FormationPoint> FormationLayout::points(int shape, int n)
 {
     if (n <= 0) return {};
+    using namespace RecordValues;
     switch (shape) {
-    case OneColumn: return column(n);
-    case Triangle: return triangle(n);
-    case Square: return square(n);
-    case Circular: return circle(n);
+    case FormationShape::OneColumn: return column(n);
+    case FormationShape::Triangle: return triangle(n);
+    case FormationShape::Square: return square(n);
+    case FormationShape::Circular: return circle(n);
     default: return {};
     }
 }

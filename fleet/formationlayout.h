@@ -3,16 +3,18 @@
 // before they are moved to the leader.
 
 #include "records.h"
+#include "recordvalues.h"
 
 #include <vector>
 
 class FormationLayout
 {
 public:
-    enum Shape { OneColumn = 0, Triangle = 1, Square = 2, Circular = 3, AroundCircle = 4 };
-
-    // True for the shapes whose points the station lays out (0 to 3).
-    static bool isLaidOut(int shape) { return shape >= OneColumn && shape <= Circular; }
+    // True for the shapes whose points the station lays out (One_column to Circular).
+    static bool isLaidOut(int shape)
+    {
+        return shape >= RecordValues::FormationShape::OneColumn && shape <= RecordValues::FormationShape::Circular;
+    }
 
     // n points (X, Y, 0) of the shape, in single precision as the vehicles
     // expect them. Empty for a shape that is not laid out.

@@ -6,6 +6,7 @@
 #include "linkquality.h"
 #include "messagebox.h"
 #include "rcommunicationbridge.h"
+#include "recordvalues.h"
 #include "showimage.h"
 #include "uav.h"
 #include "udpwthread.h"
@@ -387,8 +388,8 @@ void GroundStation::sendToSwarm(const SwarmCommand &cmd, bool simulation)
 
 void GroundStation::sendSwarmCommand(SwarmCommand cmd, bool simulation)
 {
-    if (cmd.swarm_cmd == 1) {
-        if (cmd.location_source == FormationAllocator::kUwbLocation) {
+    if (cmd.swarm_cmd == RecordValues::SwarmCmd::Init) {
+        if (cmd.location_source == RecordValues::LocationSource::Uwb) {
             const Robot *first = robots.value(1);
             if (!first) {
                 showErrorBox(tr("未找到UAV1,无法以其位置作为集群原点!!!"));
@@ -400,7 +401,7 @@ void GroundStation::sendSwarmCommand(SwarmCommand cmd, bool simulation)
             swarmOrigin = QPointF(0, 0);
         }
     }
-    if (cmd.swarm_cmd == 5 && cmd.formation_shape != FormationLayout::AroundCircle) {
+    if (cmd.swarm_cmd == RecordValues::SwarmCmd::Formation && cmd.formation_shape != RecordValues::FormationShape::AroundCircle) {
         const QString refusal = FormationAllocator::refusal(cmd.formation_shape, swarmUavKeys());
         if (!refusal.isEmpty()) {
             showErrorBox(refusal);

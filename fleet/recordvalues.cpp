@@ -9,21 +9,55 @@ QString valueName(const QStringList &table, int value)
 
 QString valueName(const QStringList &table, int value, const QString &fallback)
 {
-    return value >= 0 && value < table.size() ? table.at(value) : fallback;
+    const QString name = value >= 0 && value < table.size() ? table.at(value) : QString();
+    return name.isEmpty() ? fallback : name;
+}
+
+int valueOf(const QStringList &table, const QString &name)
+{
+    return name.isEmpty() ? -1 : table.indexOf(name);
+}
+
+QStringList valueNames(const QStringList &table, const QList<int> &values)
+{
+    QStringList names;
+    for (int value : values) names << valueName(table, value);
+    return names;
+}
+
+QString numberedNames(const QStringList &table, int count)
+{
+    QStringList parts;
+    for (int value = 0; value < count && value < table.size(); ++value)
+        parts << QStringLiteral("%1 for %2").arg(value).arg(table.at(value));
+    return parts.join(QStringLiteral(", "));
 }
 
 const QStringList &LocationSource::names()
 {
-    static const QStringList names{"MOCAP", "T265",         "GAZEBO", "FAKE_ODOM", "GPS",
-                                   "RTK",   "UWB",          "OPTICAL_FLOW", "VIOBOT", "UNKNOW"};
+    static const QStringList names{"MOCAP", "T265", "GAZEBO", "FAKE_ODOM", "GPS", "RTK", "UWB", "OPTICAL_FLOW", "VIOBOT", "UNKNOW"};
     return names;
 }
 
 const QStringList &LocationSource::statusStripNames()
 {
-    static const QStringList names{"MOCAP", "T265", "GAZEBO",       "FAKE_ODOM", "GPS",   "RTK",
-                                   "UWB",   "VINS", "OPTICAL_FLOW", "VIOBOT",    "UNKNOW"};
+    static const QStringList names = [] {
+        QStringList strip = LocationSource::names();
+        strip.insert(Uwb + 1, QStringLiteral("VINS"));
+        return strip;
+    }();
     return names;
+}
+
+const QList<int> &LocationSource::swarmChoices()
+{
+    static const QList<int> choices{Mocap, Gps, Rtk, Uwb};
+    return choices;
+}
+
+QString LocationSource::swarmName(int value)
+{
+    return swarmChoices().contains(value) ? names().at(value).toLower() : QString();
 }
 
 const QStringList &GpsFix::names()
@@ -74,6 +108,51 @@ const QStringList &MoveMode::names()
 {
     static const QStringList names{"XYZ_POS",      "XY_VEL_Z_POS",      "XYZ_VEL",    "XYZ_POS_BODY", "XYZ_VEL_BODY",
                                    "XY_VEL_Z_POS_BODY", "TRAJECTORY", "XYZ_ATT",    "LAT_LON_ALT"};
+    return names;
+}
+
+const QStringList &UgvMode::names()
+{
+    static const QStringList names{"Hold", "Direct_Control_BODY", "Direct_Control_ENU", "Point_Control", "Path_Control", "Test"};
+    return names;
+}
+
+const QStringList &SwarmCmd::names()
+{
+    static const QStringList names{"Ready",  "init", "start", "hold", "stop", "formation", "Col_Around_Circle",
+                                   "Col_Follow_UAV", "Col_Follow_UGV", "", "", "follow"};
+    return names;
+}
+
+const QStringList &FormationShape::names()
+{
+    static const QStringList names{"One_column", "Triangle", "Square", "Circular", "Around_Circle"};
+    return names;
+}
+
+const QStringList &FormationShape::echoNames()
+{
+    static const QStringList names = [] {
+        QStringList echo = FormationShape::names();
+        echo[AroundCircle] = echo.at(AroundCircle).toLower();
+        return echo;
+    }();
+    return names;
+}
+
+const QStringList &GimbalParam::names()
+{
+    static const QStringList names{
+        QT_TRANSLATE_NOOP("frmMain", "gimbal_kp"), QT_TRANSLATE_NOOP("frmMain", "gimbal_kd"),
+        QT_TRANSLATE_NOOP("frmMain", "x_velocity_bias"), QT_TRANSLATE_NOOP("frmMain", "x_velocity_kp"),
+        QT_TRANSLATE_NOOP("frmMain", "x_velocity_kd"), QT_TRANSLATE_NOOP("frmMain", "y_velocity_kp"),
+        QT_TRANSLATE_NOOP("frmMain", "y_velocity_kd"), QT_TRANSLATE_NOOP("frmMain", "z_velocity_kp"),
+        QT_TRANSLATE_NOOP("frmMain", "z_velocity_kd"), QT_TRANSLATE_NOOP("frmMain", "max_horizontal_velocity"),
+        QT_TRANSLATE_NOOP("frmMain", "max_vertical_velocity"), QT_TRANSLATE_NOOP("frmMain", "tolerance_error_angle"),
+        QT_TRANSLATE_NOOP("frmMain", "tolerance_error_angle_lockdown"),
+        QT_TRANSLATE_NOOP("frmMain", "threshold_lockdown_for_detection"), QT_TRANSLATE_NOOP("frmMain", "lockdown_hight"),
+        QT_TRANSLATE_NOOP("frmMain", "detection_mission_decay"),
+        QT_TRANSLATE_NOOP("frmMain", "detection_mission_to_landing_count_max"), QT_TRANSLATE_NOOP("frmMain", "GetConfig")};
     return names;
 }
 

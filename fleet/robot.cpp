@@ -1,5 +1,6 @@
 #include "robot.h"
 
+#include "commandnumbering.h"
 #include "heartbeattext.h"
 #include "logmanagement.h"
 #include "showimage.h"
@@ -43,6 +44,19 @@ Robot::~Robot()
     delete stateLog;
     delete textLog;
     delete bridge;
+}
+
+uint32_t Robot::takeUAVCommandId()
+{
+    const UAVCommand echo = getUAVCommand();
+    const CommandNumber number = numberCommand(commandId, echo.Command_ID, !(echo == UAVCommand{}));
+    commandId = number.nextCounter;
+    return number.id;
+}
+
+uint32_t Robot::takeUGVCommandId()
+{
+    return commandId++;
 }
 
 void Robot::printInfo()

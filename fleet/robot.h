@@ -72,8 +72,17 @@ public:
     double getCPUUsage() const;
     QStringList getRosNodes() const;
 
-    int batteryWarnLevel = 0;
-    uint32_t commandId = 0;
+    // The low-battery warning the station has given this vehicle (0 none, 1
+    // the 25 % one, 2 the 20 % one), kept so each is given once; 0 when added.
+    int batteryWarnLevel() const { return batteryWarning; }
+    void setBatteryWarnLevel(int level) { batteryWarning = level; }
+
+    // Command_ID of the next command sent to this vehicle; one counter numbers
+    // both kinds. A UAV command also continues after the last command the
+    // vehicle echoed, which it may have seen from an earlier run of the station.
+    uint32_t takeUAVCommandId();
+    uint32_t takeUGVCommandId();
+
     int signalQuality = 3;
     int lastSeenTime = 0;
     int lastHeartbeatTime = 0;
@@ -92,4 +101,8 @@ protected:
     int type = 0;
     QString name;
     QString icon;
+
+private:
+    int batteryWarning = 0;
+    uint32_t commandId = 0;
 };

@@ -33,7 +33,7 @@
     X(MultiDetectionInfo, signalMultiDetectionInfo, HUB(slotMultiDetectionInfo), BY_SENDER, NEWEST)            \
     X(UAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), NEWEST)              \
     X(UAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                                     \
-    X(ParamSettings, signalParamSettings, NO_HUB_SLOT, BY_SENDER, EVERY)                                       \
+    X(ParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)                            \
     X(SwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
 
 // Records the station only sends: the link decodes them (a vehicle-side peer

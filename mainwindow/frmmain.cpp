@@ -13,10 +13,14 @@
 #include "joystick.h"
 #include "messagebox.h"
 #include "rcommunicationbridge.h"
+#include "recordvalues.h"
 #include "robot.h"
+#include "swarmcommands.h"
 #include "swarmcontroldata.h"
 #include "transparentwidget.h"
+#include "uavcommands.h"
 #include "uavparamui.h"
+#include "ugvcommands.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -214,16 +218,17 @@ void frmMain::leftMainClick()
     const QColor black(0, 0, 0, 255);
     const QColor blackShade(0, 0, 0, 127);
     // The map tabs and the panel over them follow the view that shows the map.
-    // The badge rides on the tabs, left of their tab bar (which the style
-    // sheets move right to make room), so it covers no tab title in the map
-    // view and no card of the swarm strip above them in the swarm view.
+    // The badge rides on the tabs, level with and left of their tab bar (which
+    // the style sheets move 80 px right and 20 px down to make room), so it
+    // covers no tab title in the map view and no card of the swarm strip
+    // above them in the swarm view.
     auto placeMap = [this, &black, &blackShade](QGridLayout *from, QGridLayout *to) {
         from->removeWidget(ui->tabWidget_2);
         to->addWidget(ui->tabWidget_2, 0, 0);
         messagePanel->keepPosition = ui->tabWidget_2->currentIndex() != 0;
         if (messagePanel->parentWidget() != ui->tabWidget_2) {
             messagePanel->setParent(ui->tabWidget_2);
-            messagePanel->placeAt(QPoint(4, 1));
+            messagePanel->placeAt(QPoint(4, 20));
         }
         messagePanel->show();
         messagePanel->raise();
@@ -380,32 +385,22 @@ void frmMain::initWidgetContents()
     ui->arrival_distance_value->setValidator(limit);
     ui->arrival_secs_value->setValidator(limit);
 
-    ui->comboBox_mode->addItems({QStringLiteral("XYZ_POS"), QStringLiteral("XY_VEL_Z_POS"), QStringLiteral("XYZ_VEL"),
-                                 QStringLiteral("XYZ_POS_BODY"), QStringLiteral("XYZ_VEL_BODY"), QStringLiteral("XY_VEL_Z_POS_BODY"),
-                                 QStringLiteral("TRAJECTORY"), QStringLiteral("XYZ_ATT"), QStringLiteral("LAT_LON_ALT")});
-    ui->comboBox_mode->setCurrentText(QStringLiteral("XYZ_POS"));
-    ui->comboBox_ugv_mode->addItems({QStringLiteral("Direct_Control_BODY"), QStringLiteral("Direct_Control_ENU"),
-                                     QStringLiteral("Point_Control"), QStringLiteral("Path_Control")});
+    ui->comboBox_mode->addItems(moveModeItems());
+    ui->comboBox_mode->setCurrentIndex(RecordValues::MoveMode::XyzPos);
+    ui->comboBox_ugv_mode->addItems(ugvModeItems());
     ui->lineEdit_ugv_position_ref_x->setPlaceholderText(QStringLiteral("position_ref_x [m]"));
     ui->lineEdit_ugv_position_ref_y->setPlaceholderText(QStringLiteral("position_ref_y [m]"));
     ui->lineEdit_ugv_linear_vel_vx->setPlaceholderText(QStringLiteral("linear_vel_vx [m/s]"));
     ui->lineEdit_ugv_linear_vel_vy->setPlaceholderText(QStringLiteral("linear_vel_vy [m/s]"));
     ui->lineEdit_ugv_yaw_ref->setPlaceholderText(QStringLiteral("yaw_ref [deg]"));
     ui->lineEdit_ugv_angular_vel->setPlaceholderText(QStringLiteral("angular_vel [rad/s]"));
-    for (const char *source : {"mocap", "gps", "rtk", "uwb"})
-        ui->swarm_location_source_comboBox->addItem(QString::fromLatin1(source));
-    for (const char *shape : {"One_column", "Triangle", "Square", "Circular", "Around_Circle"})
-        ui->swarm_shape_comboBox->addItem(QString::fromLatin1(shape));
+    for (const QString &source : swarmLocationItems())
+        ui->swarm_location_source_comboBox->addItem(source);
+    for (const QString &shape : swarmShapeItems())
+        ui->swarm_shape_comboBox->addItem(shape);
 
-    const char *const gimbalParams[] = {
-        QT_TR_NOOP("gimbal_kp"), QT_TR_NOOP("gimbal_kd"), QT_TR_NOOP("x_velocity_bias"), QT_TR_NOOP("x_velocity_kp"),
-        QT_TR_NOOP("x_velocity_kd"), QT_TR_NOOP("y_velocity_kp"), QT_TR_NOOP("y_velocity_kd"), QT_TR_NOOP("z_velocity_kp"),
-        QT_TR_NOOP("z_velocity_kd"), QT_TR_NOOP("max_horizontal_velocity"), QT_TR_NOOP("max_vertical_velocity"),
-        QT_TR_NOOP("tolerance_error_angle"), QT_TR_NOOP("tolerance_error_angle_lockdown"),
-        QT_TR_NOOP("threshold_lockdown_for_detection"), QT_TR_NOOP("lockdown_hight"), QT_TR_NOOP("detection_mission_decay"),
-        QT_TR_NOOP("detection_mission_to_landing_count_max"), QT_TR_NOOP("GetConfig")};
-    for (const char *param : gimbalParams)
-        ui->comboBox_3->addItem(tr(param));
+    for (const QString &param : RecordValues::GimbalParam::names())
+        ui->comboBox_3->addItem(tr(param.toLatin1().constData()));
     ui->comboBox_3->setEditable(true);
     ui->param_set_text->setValidator(paramValue);
 

@@ -247,6 +247,9 @@ private:
     QList<VehicleRef> registeredVehicles() const;
     // Shows why a command was not sent; true when there was a reason.
     bool refused(const QString &error);
+    // Asked before a parameter edit goes to every UAV; false when the operator
+    // declines or no UAV is registered (said in a box).
+    bool confirmParamToAll();
     // detail: what the operator knows the sends as, named if one fails.
     void sendSelections(const QList<AddressedSelection> &sends, const QString &detail = QString());
     // The numbering and sending behind sendUAVControl and sendUGVCommand; the
@@ -259,7 +262,7 @@ private:
     void showSendReport(const SendReport &report);
     void showRepeatedSendFailures();
     // The low-battery warnings: a feedback line and a box that blocks nothing.
-    void warnLowBattery(int level, const QString &text);
+    void warnLowBattery(int key, int level, const QString &text);
     void sendUserCommand(AutoLoad1 *form);
     // The feedback list hears when a vehicle's stream (either route) stalls and recovers.
     void reportVideoStall(const QString &vehicle, bool stalled);

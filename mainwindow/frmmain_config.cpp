@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSpacerItem>
@@ -121,9 +120,9 @@ void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
     }
     showJoystickLimits();
 
-    // A damaged file is kept aside for the operator and written anew from the
-    // form at once: saving merges into the file there, which would carry its
-    // damage on, and a crash before the next save must not lose what was read.
+    // A damaged file is kept aside for the operator and written again from
+    // the form at once, keeping every key the form does not own: a crash
+    // before the next save must not lose what was read.
     QString copy;
     if (!problems.isEmpty()) {
         copy = QFileInfo(path).isFile() ? StationConfig::keepDamagedCopy(path) : QString();
@@ -132,8 +131,9 @@ void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
             text += tr("\n原文件已另存为 %1").arg(copy);
         qWarning().noquote() << text;
         reportStation(1, tr("配置文件中有 %1 处无效内容，已跳过").arg(problems.size()));
-        // From the event loop, with receiving under way, never before it.
-        QTimer::singleShot(0, this, [text] { showErrorBox(text); });
+        // From the event loop, with receiving under way, never before it; it
+        // opens on its own, so it blocks nothing.
+        QTimer::singleShot(0, this, [this, text] { showNonModalBox(MessageBoxKind::Error, text, this); });
     }
 
     // From here on the form is the configuration: keep the file in step.
@@ -141,7 +141,7 @@ void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
     configWatchTimer = new QTimer(this);
     connect(configWatchTimer, &QTimer::timeout, this, &frmMain::saveConfigIfChanged);
     configWatchTimer->start(kConfigWatchMs);
-    if (!copy.isEmpty() && QFile::remove(path))
+    if (!copy.isEmpty())
         saveConfig();
 }
 
@@ -281,24 +281,27 @@ void frmMain::saveConfig()
     const QString path = StationConfig::defaultPath();
     const StationConfig config = configFromForm();
     QString error;
-    bool saved = config.save(path, &error);
-    // Settings writes merge into the file there: a damaged one makes every
-    // save fail. It is kept aside for the operator and a fresh file written.
-    if (!saved && QFileInfo(path).isFile()) {
-        const QString aside = StationConfig::damagedCopyPath(path);
-        QFile::remove(aside);
-        saved = QFile::rename(path, aside) && config.save(path, &error);
-    }
+    // Settings writes merge into the file there, and lines the reader cannot
+    // take in make every such write fail: that file is kept aside for the
+    // operator and written again with everything that could be read of it.
+    bool saved = false;
+    if (!StationConfig::hasUnreadableLines(path))
+        saved = config.save(path, &error);
+    else if (StationConfig::keepDamagedCopy(path).isEmpty())
+        error = tr("配置文件保存失败：无法另存原文件为 %1").arg(StationConfig::damagedCopyPath(path));
+    else
+        saved = config.saveOverDamaged(path, &error);
     if (saved) {
         savedConfig = config;
         saveFailureReported = false;
         return;
     }
     qWarning().noquote() << error;
-    // Once per failure run: the box's own event loop keeps the watch ticking.
+    // Once per failure run. The save comes from the watch timer or from
+    // closing, never from a click: its box must not block either.
     if (!saveFailureReported) {
         saveFailureReported = true;
-        showErrorBox(error);
+        showNonModalBox(MessageBoxKind::Error, error, this);
     }
 }
 

@@ -30,14 +30,6 @@ constexpr int kFoldReportMs = 1000;
 const QString kToastStyle = QStringLiteral(
     "QLabel{    color:#FFFFFF;    font:15px;    font-weight:500;    background-color:rgba(0,0,0,90);    padding:3px;    border-radius:5;}");
 
-QStringList itemTexts(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
 } // namespace
 
 void frmMain::showTextInfo(int id, TextInfo info)
@@ -145,11 +137,8 @@ void frmMain::restyleAlerts()
 
 void frmMain::showParamSettings(int id, ParamSettings params)
 {
-    Robot *robot = registeredRobot(id);
-    if (!robot)
-        return;
-    // Kept in the vehicle whichever is current, so its pages are right once it is.
-    robot->setParamSettings(params);
+    // The hub keeps the set in its vehicle, whichever is current; only the
+    // current vehicle's pages and fence show it now.
     if (!currentRobot || currentRobot->getId() != id)
         return;
 
@@ -170,8 +159,7 @@ void frmMain::showSwarmCommand(SwarmCommand cmd)
 {
     if (ui->tbtnMain4->isHidden())
         return;
-    const SwarmEchoTexts texts = swarmEchoTexts(cmd, itemTexts(ui->swarm_location_source_comboBox),
-                                                itemTexts(ui->swarm_cmd_comboBox), itemTexts(ui->swarm_shape_comboBox));
+    const SwarmEchoTexts texts = swarmEchoTexts(cmd);
     ui->current_swarm_num_value->setText(texts.number);
     ui->current_swarm_location_source_value->setText(texts.locationSource);
     ui->current_swarm_CMD_value->setText(texts.command);

@@ -59,7 +59,9 @@ void frmMain::connectVideoGlue()
         if (currentRobot && currentRobot->showImage)
             currentRobot->showImage->setRecordVideo(on);
     });
-    connect(imageWidget, &ImageWidget::recordingFailed, this, [](const QString &message) { showErrorBox(message); });
+    // A recording fails while the operator does something else: no modal box.
+    connect(imageWidget, &ImageWidget::recordingFailed, this,
+            [this](const QString &message) { showNonModalBox(MessageBoxKind::Error, message, this); });
     // The FFmpeg player plays the current vehicle's stream.
     const auto currentName = [this] { return currentRobot ? currentRobot->getName() : QString(); };
     connect(imageWidget, &ImageWidget::streamStalled, this, [this, currentName] { reportVideoStall(currentName(), true); });

@@ -69,10 +69,11 @@ void frmMain::connectCommandPanels()
     const QList<UAVParamUI *> paramPages = ui->toolBox_4->findChildren<UAVParamUI *>();
     for (UAVParamUI *page : paramPages)
         connect(page, SIGNAL(sendParamSettings(ParamSettings)), this, SLOT(sendParamSettings(ParamSettings)));
-    // An edit meant for the whole fleet is confirmed on the page before it leaves.
-    const auto askOnPages = [paramPages](bool toAll) {
+    // An edit meant for every UAV is confirmed on the page before it leaves.
+    const auto askOnPages = [this, paramPages](bool toAll) {
         for (UAVParamUI *page : paramPages)
-            page->setSendToAll(toAll);
+            page->setSendToAllConfirmation(toAll ? std::function<bool()>([this] { return confirmParamToAll(); })
+                                                 : std::function<bool()>());
     };
     connect(ui->radioButton_setting_all_uav, &QAbstractButton::toggled, this, askOnPages);
     askOnPages(ui->radioButton_setting_all_uav->isChecked());
@@ -153,7 +154,8 @@ void frmMain::UAVControlAgentCMDBtn()
     auto *button = qobject_cast<QAbstractButton *>(sender());
     if (!currentRobot || !button)
         return;
-    AgentCommand agent;
+    using namespace RecordValues;
+    AgentCommand::Value agent;
     if (button->text() == ui->uav_control_Btn1->text())
         agent = AgentCommand::CurrentPosHover;
     else if (button->text() == ui->uav_control_Btn2->text())
@@ -186,10 +188,11 @@ void frmMain::UGVControlModeBtn()
 {
     if (!currentRobot)
         return;
-    const UGVMode mode = sender() == ui->ugv_control_test ? UGVMode::Test : UGVMode::Hold;
-    const Built<UGVCommand> built = ugvButtonCommand(currentVehicle(), mode);
+    const bool test = sender() == ui->ugv_control_test;
+    const Built<UGVCommand> built =
+        ugvButtonCommand(currentVehicle(), test ? RecordValues::UgvMode::Test : RecordValues::UgvMode::Hold);
     if (!refused(built.error))
-        sendNumberedUGVCommand(built.value, mode == UGVMode::Test ? ui->ugv_control_test->text() : ui->ugv_control_hold->text());
+        sendNumberedUGVCommand(built.value, test ? ui->ugv_control_test->text() : ui->ugv_control_hold->text());
 }
 
 // --- onboard functions ---
@@ -332,7 +335,6 @@ void frmMain::swarmControlBtn()
     SwarmCommandFields fields;
     fields.countText = ui->swarm_num_lineEdit->text();
     fields.locationIndex = ui->swarm_location_source_comboBox->currentIndex();
-    fields.commandIndex = ui->swarm_cmd_comboBox->currentIndex();
     fields.commandText = ui->swarm_cmd_comboBox->currentText();
     fields.sizeText = ui->swarm_size_text->text();
     fields.shapeIndex = ui->swarm_shape_comboBox->currentIndex();
@@ -346,7 +348,7 @@ void frmMain::swarmControlBtn()
     groundStation->dynamicAllocation = ui->dynamic_allocation_check->isChecked();
     sendSwarmControl(built.value);
     // An accepted allocation clears the hub's flag: the next formation keeps it.
-    if (!landAll && built.value.swarm_cmd == kSwarmFormation)
+    if (!landAll && built.value.swarm_cmd == RecordValues::SwarmCmd::Formation)
         ui->dynamic_allocation_check->setChecked(groundStation->dynamicAllocation);
 }
 

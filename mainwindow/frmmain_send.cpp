@@ -4,10 +4,10 @@
 // panel waiting for its send learns the outcome.
 #include "frmmain.h"
 
-#include "commandnumbering.h"
 #include "frmmainform.h"
 #include "groundstation.h"
 #include "messagebox.h"
+#include "paramsends.h"
 #include "robot.h"
 #include "targetpacket.h"
 #include "udpwthread.h"
@@ -84,13 +84,7 @@ quint64 frmMain::sendNumberedUAVCommand(UAVCommand command, const QString &detai
 {
     if (!currentRobot || !groundStation)
         return 0;
-    // A vehicle skips a number it has seen: continue after its last echo,
-    // also when the station has restarted since.
-    const UAVCommand echo = currentRobot->getUAVCommand();
-    const bool hasEcho = !(echo == UAVCommand{});
-    const CommandNumber number = numberCommand(currentRobot->commandId, echo.Command_ID, hasEcho);
-    command.Command_ID = number.id;
-    currentRobot->commandId = number.nextCounter;
+    command.Command_ID = currentRobot->takeUAVCommandId();
     return groundStation->sendRecord(command, currentRobot->getId(), detail);
 }
 
@@ -98,7 +92,7 @@ quint64 frmMain::sendNumberedUGVCommand(UGVCommand command, const QString &detai
 {
     if (!currentRobot || !groundStation)
         return 0;
-    command.Command_ID = currentRobot->commandId++;
+    command.Command_ID = currentRobot->takeUGVCommandId();
     return groundStation->sendRecord(command, currentRobot->getId(), detail);
 }
 
@@ -117,18 +111,28 @@ void frmMain::sendParamSettings(ParamSettings settings)
     if (!groundStation)
         return;
     if (ui->radioButton_setting_all_uav->isChecked()) {
-        // Addressed to the registry, whoever is current.
-        const QList<VehicleRef> vehicles = registeredVehicles();
-        if (vehicles.isEmpty()) {
-            showInfoBox(tr("没有已注册的车辆，参数未发送"));
+        // Addressed to the registry's UAVs, whoever is current.
+        const QList<VehicleRef> uavs = paramRecipients(registeredVehicles());
+        if (uavs.isEmpty()) {
+            showInfoBox(noParamRecipientsText());
             return;
         }
-        for (const VehicleRef &vehicle : vehicles)
-            groundStation->sendParamSettings(settings, vehicle.id);
+        for (const VehicleRef &uav : uavs)
+            groundStation->sendParamSettings(settings, uav.id);
         return;
     }
     if (currentRobot)
         groundStation->sendParamSettings(settings, currentRobot->getId());
+}
+
+bool frmMain::confirmParamToAll()
+{
+    const QList<VehicleRef> uavs = paramRecipients(registeredVehicles());
+    if (uavs.isEmpty()) {
+        showInfoBox(noParamRecipientsText());
+        return false;
+    }
+    return showQuestionBox(paramToAllQuestion(uavs)) == QMessageBox::Yes;
 }
 
 void frmMain::sendModeSelection(ModeSelection selection)

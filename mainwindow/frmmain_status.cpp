@@ -145,36 +145,25 @@ void frmMain::checkBatteries()
 {
     const QList<int> keys = groundStation->robots.keys();
     for (int key : keys) {
-        // A box runs an event loop: look the vehicle up again each time.
         Robot *robot = registeredRobot(key);
-        if (!robot || robot->getType() != Robot::UAVType || robot->signalQuality <= 0)
+        if (!robot || robot->getType() != Robot::UAVType)
             continue;
-        const float charge = robot->getUAVState().battery_percetage;
-        if (charge == 0.0f)
-            continue;
-        // The level remembers the warning given, so each is shown once.
-        if (charge < 0.2f) {
-            if (robot->batteryWarnLevel < 2) {
-                robot->batteryWarnLevel = 2;
-                warnLowBattery(2, tr("UAV%1电量不足20%，请尽快降落!").arg(robot->getId()));
-            }
-        } else if (charge < 0.25f) {
-            if (robot->batteryWarnLevel < 1) {
-                robot->batteryWarnLevel = 1;
-                warnLowBattery(1, tr("UAV%1电量不足25%，请尽快降落!").arg(robot->getId()));
-            }
-        } else if (charge > 0.26f) {
-            robot->batteryWarnLevel = 0;
-        }
+        const VehicleHealth::BatteryWarning warning = VehicleHealth::batteryWarning(
+            robot->getUAVState().battery_percetage, robot->signalQuality, robot->batteryWarnLevel());
+        robot->setBatteryWarnLevel(warning.given);
+        if (warning.announce)
+            warnLowBattery(key, warning.announce, VehicleHealth::batteryWarningText(warning.announce, robot->getId()));
     }
 }
 
-void frmMain::warnLowBattery(int level, const QString &text)
+void frmMain::warnLowBattery(int key, int level, const QString &text)
 {
     // The operator must be able to land while the warning is on screen: the
-    // box is not modal and the line stays in the feedback list.
+    // box is not modal, stays above the window, and the line stays in the
+    // feedback list. A warning that comes again raises the box still open.
     reportStation(level, text);
-    showNonModalBox(level >= 2 ? MessageBoxKind::Error : MessageBoxKind::Information, text);
+    showNonModalBox(level >= 2 ? MessageBoxKind::Error : MessageBoxKind::Information, text, this,
+                    QStringLiteral("battery %1 %2").arg(key).arg(level));
 }
 
 void frmMain::updatePlaneMapRobots()

@@ -6,8 +6,10 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QSharedMemory>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -25,6 +27,34 @@ bool acquireSingleInstance()
         segment->detach();
     return segment->create(1, QSharedMemory::ReadWrite);
 }
+
+// Closing the main window ends the station, whatever else is still open: a
+// window without an owner (a box, a tool) would otherwise keep the event loop
+// running, and with it the receive ports and the single-instance key.
+class EndOnClose : public QObject
+{
+public:
+    explicit EndOnClose(QWidget *window)
+        : QObject(window), window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Decided once the close has been handled: a refused close ends nothing.
+        if (watched == window && event->type() == QEvent::Close)
+            QTimer::singleShot(0, this, [this] {
+                if (!window->isVisible())
+                    QCoreApplication::quit();
+            });
+        return false;
+    }
+
+private:
+    QWidget *window;
+};
 
 } // namespace
 
@@ -61,6 +91,7 @@ int stationMain(int &argc, char **argv)
     {
         frmMain window;
         centerOnScreen(&window);
+        new EndOnClose(&window);
         window.show();
         window.setupCommunication(argc, argv);
         code = QApplication::exec();

@@ -82,6 +82,13 @@ void frmMapBaiDu::initForm()
     webView->setBgColor(QColor(48, 48, 48));
     webView->setLayout(ui->gridLayout);
     connect(webView, SIGNAL(receiveDataFromJs(QString, QVariant)), this, SLOT(receiveDataFromJs(QString, QVariant)));
+    // A new page (the first, or another after the online/offline choice)
+    // starts without markers: the vehicles come back where they were.
+    connect(webView, &WebView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            for (const QString &script : vehicles.redraw())
+                runJs(script);
+    });
     // A tile folder is longer than the field: the whole path shows on hover.
     connect(ui->txtPath, &QLineEdit::textChanged, ui->txtPath, &QWidget::setToolTip);
     ui->txtPath->setText(MapServiceConfig::dataFolder() + tileDirs[0]);
@@ -463,14 +470,19 @@ void frmMapBaiDu::downBtnClicked()
         return;
     // Success is announced only when every tile came; failures are reported
     // also after a stop, with the first reason, while their rows show them.
+    // The result comes long after the click: its box blocks no command and
+    // stays above the window; a later run's result takes its place.
+    const QString resultKey = QStringLiteral("tile download");
     if (!failedUrls.isEmpty()) {
         qDebug() << timeStamp() << "下载失败图片" << failedUrls;
-        showErrorBox(tr("瓦片下载结束，%1 张下载失败，首个原因：%2").arg(failedUrls.size()).arg(firstFailure));
+        showNonModalBox(MessageBoxKind::Error,
+                        tr("瓦片下载结束，%1 张下载失败，首个原因：%2").arg(failedUrls.size()).arg(firstFailure), this,
+                        resultKey);
         return;
     }
     QProgressBar *last = progressBars.at(lastRow);
     if (last->value() == last->maximum())
-        showInfoBox(tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(0));
+        showNonModalBox(MessageBoxKind::Information, tr("恭喜你全部下载完成,下载失败共 %1 张!").arg(0), this, resultKey);
 }
 
 void frmMapBaiDu::showRowFailures(int row, int failures)

@@ -27,10 +27,10 @@ QStringList VehicleLayer::addRobotMarker(const QVector<int> &ids, const QVector<
     for (int i = 0; i < count; ++i) {
         const QString &name = names.at(i);
         robotNames.insert(ids.at(i), name);
-        scripts << QStringLiteral("addMarker(%1,\"\",\"\",\"\",100,\"0.00,0.00\",0,0,\"images/uav1.png\",32,0)")
-                       .arg(jsString(name));
+        scripts << markerScript(name);
         points.insert(name, QPointF(0, 0));
         tracks.insert(name, QPointF(0, 0));
+        headings.remove(name);
     }
     return scripts;
 }
@@ -66,9 +66,34 @@ QStringList VehicleLayer::drawRobotTrack(const QString &name, const QPointF &las
         }
         tracks.insert(name, points.value(name));
     }
-    scripts << QStringLiteral("moveMarker(%1,%2,%3)")
-                   .arg(jsString(name), jsString(currentX + QLatin1Char(',') + currentY))
-                   .arg(yaw);
+    headings.insert(name, yaw);
+    scripts << moveScript(name, currentX, currentY, yaw);
+    return scripts;
+}
+
+QString VehicleLayer::markerScript(const QString &name)
+{
+    return QStringLiteral("addMarker(%1,\"\",\"\",\"\",100,\"0.00,0.00\",0,0,\"images/uav1.png\",32,0)")
+        .arg(jsString(name));
+}
+
+QString VehicleLayer::moveScript(const QString &name, const QString &x, const QString &y, int yaw)
+{
+    return QStringLiteral("moveMarker(%1,%2,%3)").arg(jsString(name), jsString(x + QLatin1Char(',') + y)).arg(yaw);
+}
+
+QStringList VehicleLayer::redraw() const
+{
+    QStringList scripts;
+    for (auto it = points.cbegin(); it != points.cend(); ++it) {
+        // A refresh may have put the marker up on the new page already.
+        scripts << QStringLiteral("deleteMarker(%1)").arg(jsString(it.key())) << markerScript(it.key());
+        if (headings.contains(it.key()))
+            scripts << moveScript(it.key(), fixed(it->x(), 5), fixed(it->y(), 5), headings.value(it.key()));
+    }
+    const QString centre = centreScript();
+    if (!centre.isEmpty())
+        scripts << centre;
     return scripts;
 }
 
@@ -86,6 +111,7 @@ QString VehicleLayer::refresh()
 {
     points.clear();
     tracks.clear();
+    headings.clear();
     return QStringLiteral("deleteMarker(\"\")");
 }
 

@@ -19,6 +19,11 @@ public:
     QStringList updateRobotPosition(const QString &name, double longitude, double latitude, int yaw);
     // Removes every marker and forgets all positions until vehicles are added again.
     QString refresh();
+    // A freshly loaded page holds no marker: every vehicle's marker again, at
+    // its last position and heading (at "0.00,0.00" while it has no fix), and
+    // the view on the first of them that has a fix. The track points stay, so
+    // each track goes on from where it was.
+    QStringList redraw() const;
     // Pans to the first vehicle (smallest name) that has a position fix, with
     // seven decimals; empty when none has.
     QString centreScript() const;
@@ -29,9 +34,13 @@ public:
 
 private:
     QStringList drawRobotTrack(const QString &name, const QPointF &last, const QPointF &current, int yaw);
+    static QString markerScript(const QString &name);
+    static QString moveScript(const QString &name, const QString &x, const QString &y, int yaw);
 
     QMap<int, QString> robotNames;
     QMap<QString, QPointF> points;
     QMap<QString, QPointF> tracks;
+    // Heading of the last marker move, in whole degrees.
+    QMap<QString, int> headings;
     QStringList routeColors;
 };

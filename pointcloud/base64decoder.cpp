@@ -1,5 +1,7 @@
 #include "base64decoder.h"
 
+#include <QString>
+
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -41,9 +43,11 @@ inline std::uint32_t group(const char16_t *in, int count)
     return kFirst[a] | kSecond[b] | kThird[c] | kFourth[d];
 }
 
-} // namespace
-
-bool decodeBase64(QStringView text, QByteArray *bytes)
+// Text made of the alphabet only, with or without the final '=' padding
+// (one or two, making the length a multiple of four). False, with `bytes`
+// left empty, at any other character, '=' before the end, or a final group of
+// a single letter.
+bool decodeClean(QStringView text, QByteArray *bytes)
 {
     bytes->clear();
     const char16_t *in = text.utf16();
@@ -81,4 +85,24 @@ bool decodeBase64(QStringView text, QByteArray *bytes)
     }
     *bytes = std::move(out);
     return true;
+}
+
+} // namespace
+
+QByteArray decodeBase64(QStringView text)
+{
+    QByteArray bytes;
+    if (decodeClean(text, &bytes))
+        return bytes;
+    QString letters;
+    letters.reserve(int(qMin(text.size(), qsizetype(INT_MAX))));
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xFF && !(kFourth[c.unicode()] & kInvalid))
+            letters.append(c);
+    }
+    // A last single letter holds six bits, less than a byte.
+    if (letters.size() % 4 == 1)
+        letters.chop(1);
+    decodeClean(letters, &bytes);
+    return bytes;
 }

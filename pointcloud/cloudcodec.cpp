@@ -105,17 +105,19 @@ bool decompress(const QByteArray &compressed, QByteArray *records, QString *erro
     in.exceptions(std::ios::failbit | std::ios::badbit | std::ios::eofbit);
     pcl::io::OctreePointCloudCompression<pcl::PointXYZ> decoder;
     auto cloud = pcl::make_shared<pcl::PointCloud<pcl::PointXYZ>>();
+    bool decoded = true;
     try {
         decoder.decodePointCloud(in, cloud);
     } catch (const std::exception &e) {
         qDebug().noquote() << "异常" << e.what();
         *error = QStringLiteral("octree decoder failed: %1").arg(QString::fromLocal8Bit(e.what()));
-        return false;
+        decoded = false;
     }
+    // After a failure the points decoded before it are still handed over.
     static_assert(sizeof(pcl::PointXYZ) == 16, "PointXYZ records are 16 bytes");
     records->resize(int(cloud->size() * sizeof(pcl::PointXYZ)));
     std::memcpy(records->data(), cloud->points.data(), size_t(records->size()));
-    return true;
+    return decoded;
 }
 
 } // namespace CloudCodec

@@ -9,9 +9,10 @@
 namespace CloudCodec {
 
 // Decompresses one self-contained (intra) frame into 16-byte PointXYZ records.
-// Returns false with a reason when the bytes are not such a frame; PCL's own
-// decoder is reached only after its header has been checked, because it
-// searches an unknown stream for a header without end.
+// Returns false with a reason when the bytes are not such a frame, with the
+// records of the points decoded before the fault (none when the header is
+// refused); PCL's own decoder is reached only after its header has been
+// checked, because it searches an unknown stream for a header without end.
 bool decompress(const QByteArray &compressed, QByteArray *records, QString *error);
 
 } // namespace CloudCodec

@@ -137,5 +137,8 @@ void main_window::refuseGoal(const QString &reason)
     box->setObjectName(QStringLiteral("goalRefusedBox"));
     box->addButton(tr("确 定"), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // The refusal may come from the link well after the click: it blocks no
+    // window (the view lives inside the main window) and stays above it.
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }

@@ -78,10 +78,10 @@ void MyThread::run()
 void MyThread::decode(const QString &message, int messageKind)
 {
     const DecodedMessage decoded = RosbridgeDecoder::decode(message, messageKind);
-    if (!decoded.ok) {
-        qDebug().noquote() << "rosbridge message of kind" << messageKind << "dropped:" << decoded.error;
+    if (!decoded.note.isEmpty())
+        qDebug().noquote() << "rosbridge message of kind" << messageKind << ":" << decoded.note;
+    if (!decoded.ok)
         return;
-    }
     const QVector<float> &v = decoded.values;
     switch (messageKind) {
     case GridMapCloud:

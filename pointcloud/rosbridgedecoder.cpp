@@ -7,7 +7,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringView>
+#include <QVariant>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -15,110 +20,125 @@ namespace RosbridgeDecoder {
 
 namespace {
 
-DecodedMessage failure(const QString &error)
-{
-    DecodedMessage result;
-    result.error = error;
-    return result;
-}
-
-DecodedMessage success(QVector<float> values)
-{
-    DecodedMessage result;
-    result.ok = true;
-    result.values = std::move(values);
-    return result;
-}
-
-// Walks a path of object keys; false when a step is missing or not an object.
-bool objectAt(const QJsonObject &root, std::initializer_list<const char *> path, QJsonObject *out)
+// Walks a path of object keys; a missing or non-object step reads as empty.
+QJsonObject objectAt(const QJsonObject &root, std::initializer_list<const char *> path)
 {
     QJsonObject current = root;
-    for (const char *key : path) {
-        const QJsonValue next = current.value(QLatin1String(key));
-        if (!next.isObject())
-            return false;
-        current = next.toObject();
-    }
-    *out = current;
-    return true;
+    for (const char *key : path)
+        current = current.value(QLatin1String(key)).toObject();
+    return current;
 }
 
-bool readNumbers(const QJsonObject &object, std::initializer_list<const char *> keys, QVector<float> *out)
+void appendNumbers(const QJsonObject &object, std::initializer_list<const char *> keys, QVector<float> *out)
 {
-    for (const char *key : keys) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isDouble())
-            return false;
-        out->append(float(value.toDouble()));
-    }
-    return true;
+    for (const char *key : keys)
+        out->append(float(object.value(QLatin1String(key)).toDouble()));
 }
 
 // Kinds 3 and 6: a list of elements, each with x, y, z under elementPath.
-DecodedMessage decodePointList(const QJsonObject &msg, const char *listKey,
-                               std::initializer_list<const char *> elementPath)
+QVector<float> pointList(const QJsonObject &msg, const char *listKey, std::initializer_list<const char *> elementPath)
 {
-    const QJsonValue list = msg.value(QLatin1String(listKey));
-    if (!list.isArray())
-        return failure(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(listKey)));
-    const QJsonArray array = list.toArray();
+    const QJsonArray array = msg.value(QLatin1String(listKey)).toArray();
     QVector<float> points;
     points.reserve(array.size() * 3);
-    for (const QJsonValue &element : array) {
-        QJsonObject position;
-        if (!element.isObject() || !objectAt(element.toObject(), elementPath, &position)
-            || !readNumbers(position, {"x", "y", "z"}, &points))
-            return failure(QStringLiteral("a point of \"%1\" has no numeric x, y, z").arg(QLatin1String(listKey)));
-    }
-    return success(points);
+    for (const QJsonValue &element : array)
+        appendNumbers(objectAt(element.toObject(), elementPath), {"x", "y", "z"}, &points);
+    return points;
 }
 
-bool readOffsets(const QJsonObject &msg, int offsets[3], QString *error)
+// The first three "fields" are x, y, z whatever their names; with none the
+// records are PCL's PointXYZ.
+void readOffsets(const QJsonObject &msg, int offsets[3])
 {
-    offsets[0] = 0;
-    offsets[1] = 4;
-    offsets[2] = 8;
-    if (!msg.contains(QLatin1String("fields")))
-        return true;
-    const QJsonValue fieldsValue = msg.value(QLatin1String("fields"));
-    if (!fieldsValue.isArray()) {
-        *error = QStringLiteral("\"fields\" is not a list");
-        return false;
-    }
-    const QJsonArray fields = fieldsValue.toArray();
-    if (fields.isEmpty())
-        return true;
-    if (fields.size() < 3) {
-        *error = QStringLiteral("\"fields\" names fewer than three coordinates");
-        return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const QJsonValue offset = fields[i].toObject().value(QLatin1String("offset"));
-        const double number = offset.toDouble(-1.0);
-        if (!offset.isDouble() || number < 0.0 || number > 65535.0 || number != std::floor(number)) {
-            *error = QStringLiteral("field %1 has no valid \"offset\"").arg(i);
-            return false;
-        }
-        offsets[i] = int(number);
-    }
-    return true;
+    const QJsonArray fields = msg.value(QLatin1String("fields")).toArray();
+    for (int i = 0; i < 3; ++i)
+        offsets[i] = fields.isEmpty() ? 4 * i : fields.at(i).toObject().value(QLatin1String("offset")).toInt(0);
 }
 
-bool readStep(const QJsonObject &msg, int *step, QString *error)
+// Read as QVariant::toUInt reads it (a number rounded and cut to 32 bits, a
+// numeric text parsed), but without its undefined conversion of a number
+// beyond 64 bits, which reads 0 here.
+quint32 readStep(const QJsonObject &msg)
 {
-    *step = 16;
-    if (!msg.contains(QLatin1String("point_step")))
-        return true;
     const QJsonValue value = msg.value(QLatin1String("point_step"));
-    const double number = value.toDouble(-1.0);
-    if (!value.isDouble() || number < 0.0 || number > 65535.0 || number != std::floor(number)) {
-        *error = QStringLiteral("\"point_step\" is not a valid byte count");
-        return false;
+    quint32 step = 0;
+    if (!value.isDouble())
+        step = value.toVariant().toUInt();
+    else if (std::abs(value.toDouble()) < 9.0e18)
+        step = quint32(quint64(qRound64(value.toDouble())));
+    return step == 0 ? 16 : step;
+}
+
+// x, y, z as little-endian floats at the three offsets of every step bytes;
+// trailing bytes short of a step are ignored. A point with a coordinate
+// outside the bytes (a negative offset on the first points, one past the end
+// on the last) is skipped; such points lie at the two ends, so the points
+// read are one run.
+QVector<float> cloudPoints(const QByteArray &records, quint32 step, const int offsets[3])
+{
+    const qint64 size = records.size();
+    qint64 first = 0;
+    qint64 end = size / step;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 offset = offsets[i];
+        if (offset < 0)
+            first = std::max(first, (-offset + step - 1) / step);
+        const qint64 room = size - qint64(sizeof(float)) - offset;
+        end = room < 0 ? 0 : std::min(end, room / step + 1);
     }
-    if (number > 0.0)
-        *step = int(number);
-    return true;
+    // A list of floats must fit one QVector: a cloud beyond that is cut off.
+    constexpr qint64 kMaxPoints = (INT_MAX / qint64(sizeof(float)) - 64) / 4;
+    end = std::min(end, first + kMaxPoints);
+    QVector<float> points;
+    if (first >= end)
+        return points;
+    points.resize(int((end - first) * 4));
+    float *out = points.data();
+    const char *base = records.constData() + first * step;
+    for (qint64 i = first; i < end; ++i, base += step) {
+        std::memcpy(out++, base + offsets[0], sizeof(float));
+        std::memcpy(out++, base + offsets[1], sizeof(float));
+        std::memcpy(out++, base + offsets[2], sizeof(float));
+        *out++ = 0.0f;
+    }
+    return points;
+}
+
+QVector<float> decodeCloud(const QJsonObject &msg, bool compressed, QStringView base64, QString *note)
+{
+    int offsets[3];
+    readOffsets(msg, offsets);
+    QByteArray records = decodeBase64(base64);
+    if (compressed && !records.isEmpty()) {
+        QByteArray decompressed;
+        CloudCodec::decompress(records, &decompressed, note);
+        records = decompressed;
+    }
+    return cloudPoints(records, readStep(msg), offsets);
+}
+
+QVector<float> vehicleMeshPose(const QJsonObject &msg)
+{
+    QVector<float> values;
+    QVector<float> q;
+    appendNumbers(objectAt(msg, {"pose", "position"}), {"x", "y", "z"}, &values);
+    appendNumbers(objectAt(msg, {"pose", "orientation"}), {"w", "x", "y", "z"}, &q);
+    const float w = q[0], x = q[1], y = q[2], z = q[3];
+    // Products in single precision, doubling and trigonometry in double.
+    const float roll = float(std::atan2(2.0 * double(w * x + y * z), 1.0 - 2.0 * double(x * x + y * y)));
+    const float pitch = float(std::asin(2.0 * double(w * y - z * x)));
+    const float yaw = float(std::atan2(2.0 * double(w * z + x * y), 1.0 - 2.0 * double(y * y + z * z)));
+    values << roll << pitch << yaw;
+    return values;
+}
+
+QVector<float> odomPose(const QJsonObject &msg)
+{
+    const QJsonObject pose = objectAt(msg, {"pose", "pose"});
+    QVector<float> values;
+    appendNumbers(pose.value(QLatin1String("position")).toObject(), {"x", "y", "z"}, &values);
+    appendNumbers(pose.value(QLatin1String("orientation")).toObject(), {"x", "y", "z", "w"}, &values);
+    return values;
 }
 
 } // namespace
@@ -130,12 +150,19 @@ QString messageTopic(const QString &text)
 
 DecodedMessage decode(const QString &text, int kind)
 {
+    DecodedMessage result;
+    if (kind < GridMapCloud || kind > Trajectory) {
+        result.note = QStringLiteral("unknown topic kind %1").arg(kind);
+        return result;
+    }
+    result.ok = true;
     // A cloud's data string is megabytes of base64: it is decoded where it
     // lies, and only the rest of the message is parsed. Data with escapes
     // (none in base64 as rosbridge writes it) takes the full parse.
+    const bool cloud = kind == GridMapCloud || kind == OctomapCloud;
     QString parsedText = text;
     QStringView cloudData;
-    if (kind == GridMapCloud || kind == OctomapCloud) {
+    if (cloud) {
         const QStringView msg = JsonMemberScanner(text).member(QLatin1String("msg"));
         const QStringView data = JsonMemberScanner(msg).member(QLatin1String("data"));
         if (data.size() >= 2 && data.front() == QLatin1Char('"') && !data.contains(QLatin1Char('\\'))) {
@@ -146,129 +173,36 @@ DecodedMessage decode(const QString &text, int kind)
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(parsedText.toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return failure(QStringLiteral("not JSON: %1").arg(parseError.errorString()));
-    if (!document.isObject())
-        return failure(QStringLiteral("not a JSON object"));
     const QJsonObject root = document.object();
-    const QJsonValue msg = root.value(QLatin1String("msg"));
-    if (!msg.isObject())
-        return failure(QStringLiteral("no \"msg\" object"));
-    const QJsonObject body = msg.toObject();
+    const QJsonObject body = root.value(QLatin1String("msg")).toObject();
+    if (parseError.error != QJsonParseError::NoError) {
+        result.note = QStringLiteral("not JSON (%1), read as an empty body").arg(parseError.errorString());
+        cloudData = QStringView();
+    } else if (!root.value(QLatin1String("msg")).isObject()) {
+        result.note = QStringLiteral("no \"msg\" object, read as an empty body");
+    }
     switch (kind) {
     case GridMapCloud:
     case OctomapCloud: {
-        const QString topic = root.value(QLatin1String("topic")).toString();
-        const bool compressed = topic.contains(QLatin1String("compressed"), Qt::CaseSensitive);
-        return cloudData.isNull() ? decodeCloud(body, compressed) : decodeCloudData(body, compressed, cloudData);
+        const bool compressed = root.value(QLatin1String("topic")).toString().contains(QLatin1String("compressed"));
+        const QString data = cloudData.isNull() ? body.value(QLatin1String("data")).toString() : QString();
+        result.values = decodeCloud(body, compressed, cloudData.isNull() ? QStringView(data) : cloudData, &result.note);
+        break;
     }
     case VehicleMeshPose:
-        return decodeVehicleMeshPose(body);
+        result.values = vehicleMeshPose(body);
+        break;
     case OptimalList:
-        return decodeOptimalList(body);
+        result.values = pointList(body, "points", {});
+        break;
     case OdomPose:
-        return decodeOdomPose(body);
+        result.values = odomPose(body);
+        break;
     case Trajectory:
-        return decodeTrajectory(body);
-    default:
-        return failure(QStringLiteral("unknown topic kind %1").arg(kind));
+        result.values = pointList(body, "poses", {"pose", "position"});
+        break;
     }
-}
-
-bool extractPoints(const QByteArray &records, int step, const int offsets[3], QVector<float> *points,
-                   QString *error)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (step <= 0 || offsets[i] < 0 || offsets[i] > step - int(sizeof(float))) {
-            *error = QStringLiteral("field offset %1 lies outside the %2-byte point").arg(offsets[i]).arg(step);
-            return false;
-        }
-    }
-    const int count = records.size() / step;
-    points->resize(count * 4);
-    float *out = points->data();
-    const char *base = records.constData();
-    for (int i = 0; i < count; ++i, base += step) {
-        std::memcpy(out++, base + offsets[0], sizeof(float));
-        std::memcpy(out++, base + offsets[1], sizeof(float));
-        std::memcpy(out++, base + offsets[2], sizeof(float));
-        *out++ = 0.0f;
-    }
-    return true;
-}
-
-DecodedMessage decodeCloud(const QJsonObject &msg, bool compressed)
-{
-    const QJsonValue data = msg.value(QLatin1String("data"));
-    if (!data.isString())
-        return failure(QStringLiteral("\"data\" is not base64 text"));
-    return decodeCloudData(msg, compressed, data.toString());
-}
-
-DecodedMessage decodeCloudData(const QJsonObject &msg, bool compressed, QStringView base64)
-{
-    QString error;
-    int offsets[3];
-    int step = 16;
-    if (!readOffsets(msg, offsets, &error) || !readStep(msg, &step, &error))
-        return failure(error);
-    QByteArray records;
-    if (!decodeBase64(base64, &records))
-        return failure(QStringLiteral("\"data\" is not valid base64"));
-    if (compressed && !records.isEmpty()) {
-        QByteArray decompressed;
-        if (!CloudCodec::decompress(records, &decompressed, &error))
-            return failure(error);
-        records = decompressed;
-    }
-    QVector<float> points;
-    if (!extractPoints(records, step, offsets, &points, &error))
-        return failure(error);
-    // An empty cloud says nothing about the map; the last one stays shown.
-    if (points.isEmpty())
-        return failure(QStringLiteral("cloud without a single point"));
-    return success(points);
-}
-
-DecodedMessage decodeVehicleMeshPose(const QJsonObject &msg)
-{
-    QJsonObject position;
-    QJsonObject orientation;
-    QVector<float> values;
-    QVector<float> q;
-    if (!objectAt(msg, {"pose", "position"}, &position) || !objectAt(msg, {"pose", "orientation"}, &orientation)
-        || !readNumbers(position, {"x", "y", "z"}, &values) || !readNumbers(orientation, {"w", "x", "y", "z"}, &q))
-        return failure(QStringLiteral("pose without numeric position and orientation"));
-    const float w = q[0], x = q[1], y = q[2], z = q[3];
-    // Products in single precision, doubling and trigonometry in double.
-    const float roll = float(std::atan2(2.0 * double(w * x + y * z), 1.0 - 2.0 * double(x * x + y * y)));
-    const float pitch = float(std::asin(2.0 * double(w * y - z * x)));
-    const float yaw = float(std::atan2(2.0 * double(w * z + x * y), 1.0 - 2.0 * double(y * y + z * z)));
-    values << roll << pitch << yaw;
-    return success(values);
-}
-
-DecodedMessage decodeOptimalList(const QJsonObject &msg)
-{
-    return decodePointList(msg, "points", {});
-}
-
-DecodedMessage decodeTrajectory(const QJsonObject &msg)
-{
-    return decodePointList(msg, "poses", {"pose", "position"});
-}
-
-DecodedMessage decodeOdomPose(const QJsonObject &msg)
-{
-    QJsonObject position;
-    QJsonObject orientation;
-    QVector<float> values;
-    if (!objectAt(msg, {"pose", "pose", "position"}, &position)
-        || !objectAt(msg, {"pose", "pose", "orientation"}, &orientation)
-        || !readNumbers(position, {"x", "y", "z"}, &values)
-        || !readNumbers(orientation, {"x", "y", "z", "w"}, &values))
-        return failure(QStringLiteral("odometry without numeric pose"));
-    return success(values);
+    return result;
 }
 
 } // namespace RosbridgeDecoder

@@ -29,6 +29,8 @@ packages=(
   xvfb xauth x11-apps libx11-dev libxcb1-dev imagemagick socat iproute2 util-linux
   # a compositing manager and synthetic pointer input for the video overlay tests
   xcompmgr libxtst-dev
+  # a window manager, for the tests of which window stays above which
+  openbox
   python3 python3-gi python3-openpyxl python3-websockets
 )
 

@@ -3,6 +3,7 @@
 // become UAVCommand or UGVCommand records, emitted only when they change.
 
 #include "records.h"
+#include "recordvalues.h"
 
 #include <QPoint>
 #include <QPushButton>
@@ -38,7 +39,7 @@ public:
     QTimer *sendTimer;
     int keyState = 0;
     bool shiftHeld = false;
-    int moveMode = 4;
+    int moveMode = RecordValues::MoveMode::XyzVelBody;
 
 signals:
     void sendUAVCommand(UAVCommand command);

@@ -1,5 +1,7 @@
 #include "joystickmapping.h"
 
+#include "recordvalues.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -7,16 +9,11 @@
 
 namespace joystickmapping {
 
-namespace {
+namespace AgentCommand = RecordValues::AgentCommand;
+namespace MoveMode = RecordValues::MoveMode;
+namespace UgvMode = RecordValues::UgvMode;
 
-// The agent commands and modes the joystick uses.
-constexpr uint8_t kInitPosHover = 1;
-constexpr uint8_t kCurrentPosHover = 2;
-constexpr uint8_t kMove = 4;
-constexpr uint8_t kXyzPos = 0;
-constexpr uint8_t kUgvHold = 0;
-constexpr uint8_t kUgvDirectBody = 1;
-constexpr uint8_t kUgvPointControl = 3;
+namespace {
 
 float limited(double value, double limit)
 {
@@ -71,7 +68,7 @@ KnobSpeeds knobSpeeds(QPoint center, QPoint knob, int baseRadius, const Limits &
 UAVCommand knobUAVCommand(int button, const KnobSpeeds &speeds, int moveMode, uint32_t commandId)
 {
     UAVCommand c;
-    c.Agent_CMD = button == 0 ? kCurrentPosHover : kMove;
+    c.Agent_CMD = button == 0 ? AgentCommand::CurrentPosHover : AgentCommand::Move;
     c.Move_mode = uint8_t(moveMode);
     c.Command_ID = commandId;
     if (button == 1) {
@@ -87,7 +84,7 @@ UAVCommand knobUAVCommand(int button, const KnobSpeeds &speeds, int moveMode, ui
 UGVCommand knobUGVCommand(int button, const KnobSpeeds &speeds)
 {
     UGVCommand c;
-    c.mode = button == 0 ? kUgvHold : kUgvDirectBody;
+    c.mode = button == 0 ? UgvMode::Hold : UgvMode::DirectControlBody;
     if (button == 1)
         c.linear_vel = {speeds.vx, speeds.vy};
     else if (button == 2)
@@ -118,17 +115,17 @@ UAVCommand keyUAVCommand(int keyState, bool shift, const Limits &limits, int mov
     c.Command_ID = commandId;
     int forward = 0, left = 0;
     if (keyState == KeyHome) {
-        c.Agent_CMD = kInitPosHover;
-        c.Move_mode = kXyzPos;
+        c.Agent_CMD = AgentCommand::InitPosHover;
+        c.Move_mode = MoveMode::XyzPos;
         c.position_ref = {0, 0, 1.0f};
         return c;
     }
     c.Move_mode = uint8_t(moveMode);
     if (!arrowDirections(keyState, forward, left)) {
-        c.Agent_CMD = kCurrentPosHover;
+        c.Agent_CMD = AgentCommand::CurrentPosHover;
         return c;
     }
-    c.Agent_CMD = kMove;
+    c.Agent_CMD = AgentCommand::Move;
     if (shift) {
         c.velocity_ref = {0, 0, float(forward * limits.maxVz)};
         if (left != 0) {
@@ -146,14 +143,14 @@ UGVCommand keyUGVCommand(int keyState, bool shift, const Limits &limits)
     UGVCommand c;
     int forward = 0, left = 0;
     if (keyState == KeyHome) {
-        c.mode = kUgvPointControl;
+        c.mode = UgvMode::PointControl;
         return c;
     }
     if (!arrowDirections(keyState, forward, left)) {
-        c.mode = kUgvHold;
+        c.mode = UgvMode::Hold;
         return c;
     }
-    c.mode = kUgvDirectBody;
+    c.mode = UgvMode::DirectControlBody;
     c.linear_vel = {float(forward * limits.maxVx), 0};
     if (shift)
         c.angular_vel = float(left * limits.maxYawRate);

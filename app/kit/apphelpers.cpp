@@ -47,9 +47,17 @@ QPoint centeredPosition(const QRect &area, const QSize &size)
     return {area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2};
 }
 
+QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &minimum)
+{
+    const QSize fitted = size.boundedTo(available.size()).expandedTo(minimum);
+    const QPoint centred = centeredPosition(available, fitted);
+    return {QPoint(qMax(centred.x(), available.x()), qMax(centred.y(), available.y())), fitted};
+}
+
 void centerOnScreen(QWidget *widget)
 {
-    widget->move(centeredPosition(screenRect(true), widget->size()));
+    const QSize minimum = widget->minimumSizeHint().expandedTo(widget->minimumSize());
+    widget->setGeometry(fittedGeometry(screenRect(true), widget->size(), minimum));
 }
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons)

@@ -19,6 +19,11 @@ QRect screenRect(bool available = true);
 int screenIndexAt(const QList<QRect> &screens, const QPoint &point);
 // Top-left corner that centres a widget of size in area.
 QPoint centeredPosition(const QRect &area, const QSize &size);
+// Where a window of size opens in the available area: centred at its own size
+// when it fits; on a smaller area shrunk to it (never below minimum) and kept
+// with its top-left corner inside, so its title bar stays reachable.
+QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &minimum);
+// Places the widget by fittedGeometry in the available area of screenRect.
 void centerOnScreen(QWidget *widget);
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);

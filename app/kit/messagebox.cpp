@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include <QAbstractButton>
+#include <QVariant>
 
 namespace {
 
@@ -21,7 +22,7 @@ QMessageBox::StandardButton run(MessageBoxKind kind, const QString &text)
 
 }  // namespace
 
-QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text)
+QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text, QWidget *parent)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     QString title = QObject::tr("提示");
@@ -35,7 +36,7 @@ QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text)
         icon = QMessageBox::Warning;
         title = QObject::tr("警告");
     }
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, nullptr,
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent,
                                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box->setStyleSheet(QStringLiteral("color:#000000;"));
     if (kind == MessageBoxKind::Question) {
@@ -89,13 +90,27 @@ int showMessageBox(const QString &text, int type)
     }
 }
 
-QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text)
+QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *owner, const QString &key)
 {
     if (hook()) {
         hook()(kind, text);
         return nullptr;
     }
-    QMessageBox *box = createMessageBox(kind, text);
+    QWidget *window = owner ? owner->window() : nullptr;
+    const char *const keyProperty = "boxKey";
+    if (window && !key.isEmpty()) {
+        // A closed box lingers hidden until it is deleted: only a shown one counts.
+        for (QMessageBox *open : window->findChildren<QMessageBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (open->isVisible() && open->property(keyProperty).toString() == key) {
+                open->setText(text);
+                open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+                open->raise();
+                return open;
+            }
+        }
+    }
+    QMessageBox *box = createMessageBox(kind, text, window);
+    box->setProperty(keyProperty, key);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();

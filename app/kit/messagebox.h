@@ -1,7 +1,8 @@
 #pragma once
 // The station's message boxes: information ("提示"), error ("错误"),
 // question ("询问") and warning question ("警告", Yes/No), black text whatever
-// the theme. Modal, except the warnings shown with showNonModalBox.
+// the theme. Modal when they answer the operator's own action; a box that
+// opens on its own is shown with showNonModalBox.
 
 #include <QMessageBox>
 #include <QString>
@@ -10,8 +11,9 @@
 
 enum class MessageBoxKind { Information, Error, Question, Warning };
 
-// Builds the box of that kind without showing it; the caller owns it.
-QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text);
+// Builds the box of that kind without showing it; the caller owns it (or the
+// parent, when one is given).
+QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text, QWidget *parent = nullptr);
 
 // Answers boxes in place of the operator, so that code which asks can run
 // unattended (tests, scripted runs). An empty hook restores the modal boxes.
@@ -28,7 +30,12 @@ QMessageBox::StandardButton showWarningQuestion(const QString &text);
 // type 0 information, 1 error (both return 0), 2 question (returns its
 // answer); any other type shows nothing and returns 0.
 int showMessageBox(const QString &text, int type);
-// Shows a box of that kind and returns at once: the rest of the station stays
-// usable while it is open, and it deletes itself when closed. Returns the box,
-// or null when a hook answered it.
-QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text);
+// A box that opens without the operator asking (a warning, the end of a long
+// run, a problem found on its own). It returns at once and leaves every window
+// usable; it belongs to the window of owner, so it stays above that window
+// while open (its transient) and closes with it, and it deletes itself when
+// closed. A box of the same non-empty key still open under that window is
+// given the new text and raised instead of a second box opening. Returns the
+// box, or null when a hook answered it.
+QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *owner,
+                             const QString &key = QString());

@@ -6,9 +6,10 @@
 #include <QFontDatabase>
 
 namespace {
-// One instance: the private-use icon font the glyph ranges 0xE502-0xE792 and
-// 0xE8D6-0xE95C once came from is not a free font, and no button of the
-// station shows one of its glyphs, so every code point is FontAwesome's.
+// The private-use "iconfont" is not a free font and is not bundled: its
+// instance finds no file and keeps the default font, so glyphs of its ranges
+// draw in that font.
+IconHelper *iconFontHelper = nullptr;
 IconHelper *fontAwesomeHelper = nullptr;
 }
 
@@ -33,13 +34,15 @@ void IconHelper::initFont()
     if (done)
         return;
     done = true;
+    iconFontHelper = new IconHelper(QStringLiteral(":/font/iconfont.ttf"), QStringLiteral("iconfont"));
     fontAwesomeHelper = new IconHelper(QStringLiteral(":/font/fontawesome-webfont.ttf"), QStringLiteral("FontAwesome"));
 }
 
-IconHelper *IconHelper::getIconHelper(int)
+IconHelper *IconHelper::getIconHelper(int icon)
 {
     initFont();
-    return fontAwesomeHelper;
+    const bool inIconFont = (icon >= 0xe502 && icon <= 0xe792) || (icon >= 0xe8d6 && icon <= 0xe95c);
+    return inIconFont ? iconFontHelper : fontAwesomeHelper;
 }
 
 void IconHelper::setIcon(QAbstractButton *button, int icon, quint32 size)

@@ -1,52 +1,34 @@
 #include "iniscan.h"
 
-namespace {
-
-// The value of the hex digits, -1 when any is not one.
-int hexValue(const QByteArray &digits)
-{
-    int value = 0;
-    for (const char c : digits) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
-}  // namespace
-
 QString IniScan::unescapedName(const QByteArray &name)
 {
+    // As Qt's reader does it: runs between escapes are UTF-8, %XX is a
+    // Latin-1 character, %UXXXX a UTF-16 unit, and a '%' without valid digits
+    // stands for itself.
     QString out;
-    QByteArray latin;
-    auto flush = [&] {
-        out += QString::fromUtf8(latin);
-        latin.clear();
-    };
-    for (int i = 0; i < name.size(); ++i) {
-        const char c = name.at(i);
-        if (c == '%' && i + 5 < name.size() && name.at(i + 1) == 'U') {
-            const int code = hexValue(name.mid(i + 2, 4));
-            if (code >= 0) {
-                flush();
-                out += QChar(ushort(code));
-                i += 5;
-                continue;
-            }
+    int i = 0;
+    while (i < name.size()) {
+        if (name.at(i) != '%' || i == name.size() - 1) {
+            int end = i + 1;
+            while (end < name.size() && name.at(end) != '%')
+                ++end;
+            out += QString::fromUtf8(name.constData() + i, end - i);
+            i = end;
+            continue;
         }
-        if (c == '%' && i + 2 < name.size()) {
-            const int byte = hexValue(name.mid(i + 1, 2));
-            if (byte >= 0) {
-                latin += char(byte);
-                i += 2;
-                continue;
-            }
+        const bool wide = name.at(i + 1) == 'U';
+        const int digitsAt = i + (wide ? 2 : 1);
+        const int digits = wide ? 4 : 2;
+        bool ok = false;
+        const int code = digitsAt + digits <= name.size() ? name.mid(digitsAt, digits).toInt(&ok, 16) : 0;
+        if (!ok) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
         }
-        latin += c;
+        out += QChar(ushort(code));
+        i = digitsAt + digits;
     }
-    flush();
     return out;
 }
 

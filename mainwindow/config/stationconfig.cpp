@@ -111,6 +111,18 @@ QStringList unreadParts(const QString &path, const QSettings &s)
     return problems;
 }
 
+// Writes what the settings hold; false with a message naming the path when
+// the file could not be written.
+bool finishWrite(QSettings &s, const QString &path, QString *error)
+{
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        if (error) *error = tr("配置文件保存失败：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString StationConfig::defaultPath()
@@ -233,7 +245,35 @@ bool StationConfig::save(const QString &path, QString *error) const
         return false;
     }
     QSettings s(path, QSettings::IniFormat);
+    writeTo(s);
+    return finishWrite(s, path, error);
+}
 
+bool StationConfig::hasUnreadableLines(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && !IniScan::of(file.readAll()).unrecognisedLines.isEmpty();
+}
+
+bool StationConfig::saveOverDamaged(const QString &path, QString *error) const
+{
+    QList<std::pair<QString, QVariant>> readable;
+    {
+        const QSettings old(path, QSettings::IniFormat);
+        for (const QString &key : old.allKeys()) readable.append({key, old.value(key)});
+    }
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        if (error) *error = tr("配置文件保存失败：%1").arg(path);
+        return false;
+    }
+    QSettings s(path, QSettings::IniFormat);
+    for (const auto &[key, value] : readable) s.setValue(key, value);
+    writeTo(s);
+    return finishWrite(s, path, error);
+}
+
+void StationConfig::writeTo(QSettings &s) const
+{
     s.beginGroup(QStringLiteral("AllRobot"));
     s.setValue(QStringLiteral("RobotCount"), robots.size());
     for (int i = 0; i < robots.size(); ++i) {
@@ -286,17 +326,12 @@ bool StationConfig::save(const QString &path, QString *error) const
     s.endGroup();
 
     // Set by hand in the file; written back only when it is not the default,
-    // so a file without it keeps its usual groups.
-    if (maxTcpConnections != kDefaultTcpConnections) {
-        s.beginGroup(QStringLiteral("Network"));
+    // so a file without it keeps its usual groups (and a damaged one, read as
+    // the default, goes).
+    s.beginGroup(QStringLiteral("Network"));
+    if (maxTcpConnections != kDefaultTcpConnections)
         s.setValue(QStringLiteral("max_tcp_connections"), maxTcpConnections);
-        s.endGroup();
-    }
-
-    s.sync();
-    if (s.status() != QSettings::NoError) {
-        if (error) *error = tr("配置文件保存失败：%1").arg(path);
-        return false;
-    }
-    return true;
+    else
+        s.remove(QStringLiteral("max_tcp_connections"));
+    s.endGroup();
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QSettings;
+
 struct StationConfig {
     struct Robot {
         int id = 0;  // vehicle key: UAV n is n, UGV n is -n
@@ -56,9 +58,17 @@ struct StationConfig {
     static QString damagedCopyPath(const QString &path) { return path + QStringLiteral(".damaged"); }
     // Copies the file there; returns the copy's path, empty when it failed.
     static QString keepDamagedCopy(const QString &path);
-    // Writes every group; returns false with a message naming the path when
-    // the file could not be written.
+    // Writes every group into the file there; keys it does not write stay.
+    // Returns false with a message naming the path when the file could not be
+    // written.
     bool save(const QString &path, QString *error) const;
+    // Whether the file holds lines the reader cannot take in (garbage, a
+    // header without its bracket): saving into it would fail.
+    static bool hasUnreadableLines(const QString &path);
+    // Writes every group over such a file: what the reader took in of it stays,
+    // as a save keeps it, the unreadable lines are dropped, and this
+    // configuration's keys replace the damaged among its own.
+    bool saveOverDamaged(const QString &path, QString *error) const;
 
     static QString limitText(double value) { return QString::number(value, 'f', 2); }
 
@@ -69,6 +79,9 @@ struct StationConfig {
     static constexpr int kMaxAutoLoad = 100;
     static constexpr int kDefaultTcpConnections = 256;
     static constexpr int kMaxTcpConnections = 1024;
+
+private:
+    void writeTo(QSettings &settings) const;
 };
 
 struct StationConfig::LoadResult {

@@ -15,18 +15,6 @@ Built<GimbalService> gimbalServiceCommand(const CurrentVehicle &vehicle, GimbalS
     return {GimbalService{static_cast<uint8_t>(service), enable}, {}};
 }
 
-QStringList gimbalParamNames()
-{
-    static const char *const kNames[] = {
-        "gimbal_kp", "gimbal_kd", "x_velocity_bias", "x_velocity_kp", "x_velocity_kd", "y_velocity_kp",
-        "y_velocity_kd", "z_velocity_kp", "z_velocity_kd", "max_horizontal_velocity", "max_vertical_velocity",
-        "tolerance_error_angle", "tolerance_error_angle_lockdown", "threshold_lockdown_for_detection",
-        "lockdown_hight", "detection_mission_decay", "detection_mission_to_landing_count_max", "GetConfig"};
-    QStringList names;
-    for (const char *name : kNames) names << QCoreApplication::translate("frmMain", name);
-    return names;
-}
-
 Built<GimbalParamSet> gimbalParamCommand(const CurrentVehicle &vehicle, const QString &name,
                                          const QString &valueText)
 {

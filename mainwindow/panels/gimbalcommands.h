@@ -7,15 +7,11 @@
 #include "vehicleref.h"
 
 #include <QString>
-#include <QStringList>
 
 // search_checkBox "搜索模式", record_video_checkBox "录像模式",
 // track_mode_checkBox "跟踪模式".
 enum class GimbalServiceKind : uint8_t { Search = 1, RecordVideo = 2, Track = 3 };
 Built<GimbalService> gimbalServiceCommand(const CurrentVehicle &vehicle, GimbalServiceKind service, bool enable);
-
-// The parameter names comboBox_3 offers (it also takes a typed name).
-QStringList gimbalParamNames();
 
 // param_set_button "设置": the name (comboBox_3's text) must not be empty, the
 // value (param_set_text) must be a number in -999..999, exponent allowed.

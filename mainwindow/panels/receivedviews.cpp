@@ -7,13 +7,6 @@
 
 #include <cmath>
 
-namespace {
-QString itemOrEmpty(const QStringList &items, int index)
-{
-    return index >= 0 && index < items.size() ? items.at(index) : QString();
-}
-}  // namespace
-
 QString textLevelName(int level)
 {
     using namespace RecordValues;
@@ -72,19 +65,19 @@ QPointF echoTargetPoint(const UAVCommand &command, const UAVState &vehicle)
     return QPointF(kHiddenTarget, kHiddenTarget);
 }
 
-SwarmEchoTexts swarmEchoTexts(const SwarmCommand &cmd, const QStringList &locationItems,
-                              const QStringList &commandItems, const QStringList &shapeItems)
+SwarmEchoTexts swarmEchoTexts(const SwarmCommand &cmd)
 {
+    using namespace RecordValues;
     SwarmEchoTexts t;
     t.number = QString::number(cmd.swarm_num);
-    t.locationSource = itemOrEmpty(locationItems, cmd.location_source == 0 ? 0 : cmd.location_source - 3);
-    t.command = cmd.swarm_cmd == 11 ? QStringLiteral("follow") : itemOrEmpty(commandItems, cmd.swarm_cmd);
+    t.locationSource = LocationSource::swarmName(cmd.location_source);
+    t.command = valueName(SwarmCmd::names(), cmd.swarm_cmd, QString());
     t.position = QStringLiteral("%1,%2,%3")
                      .arg(cmd.leader_pos[0], 0, 'f', 2)
                      .arg(cmd.leader_pos[1], 0, 'f', 2)
                      .arg(cmd.leader_pos[2], 0, 'f', 2);
     t.size = QString::number(cmd.formation_size, 'f', 2);
-    t.shape = cmd.formation_shape == 4 ? QStringLiteral("around_circle") : itemOrEmpty(shapeItems, cmd.formation_shape);
+    t.shape = valueName(FormationShape::echoNames(), cmd.formation_shape, QString());
     return t;
 }
 

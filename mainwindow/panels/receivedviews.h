@@ -43,12 +43,12 @@ GeoFence geoFenceFromParams(const ParamSettings &params);
 QPointF echoTargetPoint(const UAVCommand &command, const UAVState &vehicle);
 constexpr double kHiddenTarget = 9999;
 
-// The swarm echo's texts, from the swarm panel's combo items.
+// The swarm echo's texts, named as the swarm panel names the values; a value
+// the panel does not name shows empty.
 struct SwarmEchoTexts {
     QString number, locationSource, command, position, size, shape;
 };
-SwarmEchoTexts swarmEchoTexts(const SwarmCommand &cmd, const QStringList &locationItems,
-                              const QStringList &commandItems, const QStringList &shapeItems);
+SwarmEchoTexts swarmEchoTexts(const SwarmCommand &cmd);
 
 // Limits toasts so a flood of messages cannot bury the window: a burst of a
 // few, then one per interval; every line still reaches the feedback list.

@@ -1,6 +1,7 @@
 #include "swarmcommands.h"
 
 #include "fieldreader.h"
+#include "recordvalues.h"
 #include "vehicleref.h"
 
 #include <QCoreApplication>
@@ -8,10 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace RecordValues;
+
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("frmMain", text); }
 
-constexpr int kShapeCount = 5;
 constexpr int kUGVType = 2;
 
 // The typed swarm size as an unsigned decimal; -1 when it is not one.
@@ -27,23 +29,27 @@ QString countLabel() { return tr("集群数量"); }
 
 QStringList swarmCommandItems(bool hasUGV)
 {
-    QStringList items{"Ready", "init", "start", "hold", "stop", "formation"};
-    if (hasUGV)
-        items << "Col_Around_Circle" << "Col_Follow_UAV" << "Col_Follow_UGV" << "follow";
-    else
-        items << "follow";
+    QList<int> commands{SwarmCmd::Ready, SwarmCmd::Init, SwarmCmd::Start, SwarmCmd::Hold, SwarmCmd::Stop, SwarmCmd::Formation};
+    if (hasUGV) commands << SwarmCmd::ColAroundCircle << SwarmCmd::ColFollowUav << SwarmCmd::ColFollowUgv;
+    commands << SwarmCmd::Follow;
+    return valueNames(SwarmCmd::names(), commands);
+}
+
+QStringList swarmLocationItems()
+{
+    QStringList items;
+    for (int source : LocationSource::swarmChoices()) items << LocationSource::swarmName(source);
     return items;
 }
 
-uint8_t swarmCommandValue(int index, const QString &text)
+QStringList swarmShapeItems()
 {
-    return text == QLatin1String("follow") ? kSwarmFollow : static_cast<uint8_t>(index);
+    return FormationShape::names();
 }
 
 int swarmLocationSource(int index)
 {
-    if (index == 0) return 0;
-    return index >= 1 && index <= 3 ? index + 3 : -1;
+    return LocationSource::swarmChoices().value(index, -1);
 }
 
 Built<SwarmSwitchOn> swarmSwitchOn(const QString &countText, bool simulation, const QList<SwarmMember> &ticked)
@@ -86,12 +92,14 @@ Built<SwarmCommand> swarmCommand(const SwarmCommandFields &fields, bool landAll)
 {
     SwarmCommand c;
     c.source = "CorvanthelGroundStation";
-    c.swarm_cmd = landAll ? kSwarmLandAll : swarmCommandValue(fields.commandIndex, fields.commandText);
-    const bool safety = landAll || c.swarm_cmd == kSwarmHold || c.swarm_cmd == kSwarmLandAll;
-    const bool choicesValid = landAll || fields.commandIndex >= 0;
+    // "全部降落" is the stop command, whatever the combo shows.
+    const int command = landAll ? SwarmCmd::Stop : valueOf(SwarmCmd::names(), fields.commandText);
+    c.swarm_cmd = static_cast<uint8_t>(std::max(0, command));
+    const bool safety = landAll || command == SwarmCmd::Hold || command == SwarmCmd::Stop;
+    const bool choicesValid = command >= 0;
     const int location = swarmLocationSource(fields.locationIndex);
     const int count = countOf(fields.countText);
-    const bool shapeValid = fields.shapeIndex >= 0 && fields.shapeIndex < kShapeCount;
+    const bool shapeValid = fields.shapeIndex >= 0 && fields.shapeIndex < FormationShape::kCount;
 
     FieldReader reader;
     bool sizeParsed = true;

@@ -10,15 +10,12 @@
 #include <QString>
 #include <QStringList>
 
-constexpr uint8_t kSwarmHold = 3;
-constexpr uint8_t kSwarmLandAll = 4;  // stop_swarm_command_btn "全部降落"
-constexpr uint8_t kSwarmFormation = 5;
-constexpr uint8_t kSwarmFollow = 11;
-
-// The items of swarm_cmd_comboBox, with or without a UGV among the members.
+// The items of swarm_cmd_comboBox, with or without a UGV among the members;
+// each item is its command's name, so "follow" sends 11 wherever it stands.
 QStringList swarmCommandItems(bool hasUGV);
-// The swarm_cmd of a swarm_cmd_comboBox item: its index, "follow" 11.
-uint8_t swarmCommandValue(int index, const QString &text);
+// The items of swarm_location_source_comboBox and swarm_shape_comboBox.
+QStringList swarmLocationItems();
+QStringList swarmShapeItems();
 // location_source of swarm_location_source_comboBox's index (mocap, gps, rtk,
 // uwb: 0, 4, 5, 6); -1 for an index it does not hold.
 int swarmLocationSource(int index);
@@ -47,8 +44,7 @@ ModeSelection swarmSwitchOff(const QString &countText, bool simulation, const QL
 struct SwarmCommandFields {
     QString countText;      // swarm_num_lineEdit
     int locationIndex = 0;  // swarm_location_source_comboBox
-    int commandIndex = -1;  // swarm_cmd_comboBox
-    QString commandText;
+    QString commandText;    // swarm_cmd_comboBox
     QString sizeText;  // swarm_size_text, formation spacing
     int shapeIndex = 0;  // swarm_shape_comboBox: One_column .. Around_Circle
     QString x, y, z;     // reference position, m

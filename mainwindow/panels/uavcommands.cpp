@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+using namespace RecordValues;
+
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("frmMain", text); }
 
@@ -21,7 +23,7 @@ constexpr ModeFields kPos{{{"x [m]", Slot::PosX}, {"y [m]", Slot::PosY}, {"z [m]
 constexpr ModeFields kVelZPos{{{"vx [m/s]", Slot::VelX}, {"vy [m/s]", Slot::VelY}, {"z [m]", Slot::PosZ}, kNone}};
 constexpr ModeFields kVel{{{"vx [m/s]", Slot::VelX}, {"vy [m/s]", Slot::VelY}, {"vz [m/s]", Slot::VelZ}, kNone}};
 
-constexpr std::array<ModeFields, MoveMode::Count> kModeFields{{
+constexpr std::array<ModeFields, MoveMode::kCount> kModeFields{{
     kPos, kVelZPos, kVel, kPos, kVel, kVelZPos,
     {{{"time [s]", Slot::Time}, kNone, kNone, kNone}},
     {{{"x", Slot::AttX}, {"y", Slot::AttY}, {"z", Slot::AttZ}, {"w", Slot::AttW}}},
@@ -30,7 +32,7 @@ constexpr std::array<ModeFields, MoveMode::Count> kModeFields{{
 
 constexpr int kTrajectoryChoices = 4;
 
-bool knownMode(int mode) { return mode >= 0 && mode < MoveMode::Count; }
+bool knownMode(int mode) { return mode >= 0 && mode < MoveMode::kCount; }
 
 void setSlot(UAVCommand &c, Slot slot, double v)
 {
@@ -66,7 +68,7 @@ double upperBound(Slot slot)
 
 Built<UAVMoveRecord> trajectorySettings(const UAVMoveFields &fields)
 {
-    const Field &time = kModeFields[MoveMode::TRAJECTORY][0];
+    const Field &time = kModeFields[MoveMode::Trajectory][0];
     FieldReader reader;
     reader.number(fields.values[0], QString::fromLatin1(time.placeholder), -kSignedFieldLimit, kSignedFieldLimit);
     if (!reader.ok()) return Built<UAVMoveRecord>::refused(reader.error());
@@ -90,6 +92,11 @@ UAVCommand blankCommand(uint8_t agent, uint8_t hold, int mode)
 }
 }  // namespace
 
+QStringList moveModeItems()
+{
+    return MoveMode::names();
+}
+
 UAVModeLayout uavModeLayout(int mode)
 {
     UAVModeLayout layout;
@@ -98,8 +105,8 @@ UAVModeLayout uavModeLayout(int mode)
         return layout;
     }
     for (int i = 0; i < 4; ++i) layout.placeholders[i] = QString::fromLatin1(kModeFields[mode][i].placeholder);
-    layout.showsTrajectoryChoice = mode == MoveMode::TRAJECTORY;
-    layout.usesYaw = mode != MoveMode::TRAJECTORY;
+    layout.showsTrajectoryChoice = mode == MoveMode::Trajectory;
+    layout.usesYaw = mode != MoveMode::Trajectory;
     return layout;
 }
 
@@ -108,9 +115,9 @@ Built<UAVMoveRecord> uavMoveSend(const CurrentVehicle &vehicle, int mode, const 
     const QString refusal = vehicleRefusal(vehicle, VehicleKind::UAV);
     if (!refusal.isEmpty()) return Built<UAVMoveRecord>::refused(refusal);
     if (!knownMode(mode)) return Built<UAVMoveRecord>::refused(tr("未知的控制模式"));
-    if (mode == MoveMode::TRAJECTORY) return trajectorySettings(fields);
+    if (mode == MoveMode::Trajectory) return trajectorySettings(fields);
 
-    UAVCommand c = blankCommand(4, 0, mode);  // Move
+    UAVCommand c = blankCommand(AgentCommand::Move, 0, mode);
     FieldReader reader;
     for (int i = 0; i < 4; ++i) {
         const Field &field = kModeFields[mode][i];
@@ -125,17 +132,17 @@ Built<UAVMoveRecord> uavMoveSend(const CurrentVehicle &vehicle, int mode, const 
     return {c, {}};
 }
 
-Built<UAVCommand> agentCommand(const CurrentVehicle &vehicle, AgentCommand agent, int currentMode)
+Built<UAVCommand> agentCommand(const CurrentVehicle &vehicle, AgentCommand::Value agent, int currentMode)
 {
     const QString refusal = vehicleRefusal(vehicle, VehicleKind::UAV);
     if (!refusal.isEmpty()) return Built<UAVCommand>::refused(refusal);
     // A combo with nothing chosen (-1) carries XYZ_POS, as the panel starts.
-    return {blankCommand(static_cast<uint8_t>(agent), 0, knownMode(currentMode) ? currentMode : 0), {}};
+    return {blankCommand(agent, 0, knownMode(currentMode) ? currentMode : MoveMode::XyzPos), {}};
 }
 
 Built<UAVCommand> holdCommand(const CurrentVehicle &vehicle, HoldMode hold)
 {
     const QString refusal = vehicleRefusal(vehicle, VehicleKind::UAV);
     if (!refusal.isEmpty()) return Built<UAVCommand>::refused(refusal);
-    return {blankCommand(static_cast<uint8_t>(AgentCommand::CurrentPosHover), static_cast<uint8_t>(hold), 0), {}};
+    return {blankCommand(AgentCommand::CurrentPosHover, static_cast<uint8_t>(hold), MoveMode::XyzPos), {}};
 }

@@ -5,6 +5,7 @@
 
 #include "built.h"
 #include "records.h"
+#include "recordvalues.h"
 #include "vehicleref.h"
 
 #include <QString>
@@ -12,14 +13,9 @@
 #include <array>
 #include <variant>
 
-// comboBox_mode's index is the record's Move_mode.
-namespace MoveMode {
-enum : int {
-    XYZ_POS = 0, XY_VEL_Z_POS, XYZ_VEL, XYZ_POS_BODY, XYZ_VEL_BODY, XY_VEL_Z_POS_BODY,
-    TRAJECTORY, XYZ_ATT, LAT_LON_ALT,
-    Count
-};
-}  // namespace MoveMode
+// The items of comboBox_mode: every move mode, so that its index is the
+// record's Move_mode.
+QStringList moveModeItems();
 
 // How the panel shows a move mode: the place-holder of lineEdit_value1 to
 // lineEdit_value4 (empty: the field is hidden), whether trajectory_com shows
@@ -47,8 +43,7 @@ using UAVMoveRecord = std::variant<UAVCommand, ParamSettings>;
 Built<UAVMoveRecord> uavMoveSend(const CurrentVehicle &vehicle, int mode, const UAVMoveFields &fields);
 
 // uav_control_Btn1..3: hover here, hover at the start point, land.
-enum class AgentCommand : uint8_t { InitPosHover = 1, CurrentPosHover = 2, Land = 3 };
-Built<UAVCommand> agentCommand(const CurrentVehicle &vehicle, AgentCommand agent, int currentMode);
+Built<UAVCommand> agentCommand(const CurrentVehicle &vehicle, RecordValues::AgentCommand::Value agent, int currentMode);
 
 // abs_hold_toolBtn / exit_abs_hold_toolButton; the hold is sent kHoldRepeats
 // times so that it gets through, each copy numbered anew.

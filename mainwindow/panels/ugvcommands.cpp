@@ -6,34 +6,36 @@
 
 #include <array>
 
+using namespace RecordValues;
+
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("frmMain", text); }
 
-struct ModeName {
-    const char *text;
-    int fields;
+// The fields each mode shows, indexed by the mode.
+constexpr std::array<int, UgvMode::kCount> kModeFields{
+    0,                                                                // Hold
+    UGVField::LinearVx | UGVField::LinearVy | UGVField::AngularVel,  // Direct_Control_BODY
+    UGVField::LinearVx | UGVField::LinearVy | UGVField::Yaw,         // Direct_Control_ENU
+    UGVField::PositionX | UGVField::PositionY | UGVField::Yaw,       // Point_Control
+    UGVField::PositionX | UGVField::PositionY | UGVField::Yaw,       // Path_Control
+    0,                                                                // Test
 };
-// In mode order, so that a mode is its index.
-const std::array<ModeName, 6> kModes{{
-    {"Hold", 0},
-    {"Direct_Control_BODY", UGVField::LinearVx | UGVField::LinearVy | UGVField::AngularVel},
-    {"Direct_Control_ENU", UGVField::LinearVx | UGVField::LinearVy | UGVField::Yaw},
-    {"Point_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
-    {"Path_Control", UGVField::PositionX | UGVField::PositionY | UGVField::Yaw},
-    {"Test", 0},
-}};
 }  // namespace
+
+QStringList ugvModeItems()
+{
+    return valueNames(UgvMode::names(),
+                      {UgvMode::DirectControlBody, UgvMode::DirectControlEnu, UgvMode::PointControl, UgvMode::PathControl});
+}
 
 int ugvModeOfText(const QString &text)
 {
-    for (size_t i = 0; i < kModes.size(); ++i)
-        if (text == QLatin1String(kModes[i].text)) return static_cast<int>(i);
-    return -1;
+    return valueOf(UgvMode::names(), text);
 }
 
 int ugvModeFields(int mode)
 {
-    return mode >= 0 && mode < static_cast<int>(kModes.size()) ? kModes[mode].fields : 0;
+    return mode >= 0 && mode < UgvMode::kCount ? kModeFields[mode] : 0;
 }
 
 Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &modeText, const UGVFields &fields)
@@ -63,7 +65,7 @@ Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &
     return {c, {}};
 }
 
-Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, UGVMode mode)
+Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, UgvMode::Value mode)
 {
     const QString refusal = vehicleRefusal(vehicle, VehicleKind::UGV);
     if (!refusal.isEmpty()) return Built<UGVCommand>::refused(refusal);

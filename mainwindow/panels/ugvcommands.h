@@ -4,14 +4,18 @@
 
 #include "built.h"
 #include "records.h"
+#include "recordvalues.h"
 #include "vehicleref.h"
 
 #include <QString>
+#include <QStringList>
 
-enum class UGVMode : int { Hold = 0, DirectControlBody, DirectControlEnu, PointControl, PathControl, Test };
+// The items of comboBox_ugv_mode: the drive modes; Hold and Test have buttons
+// of their own.
+QStringList ugvModeItems();
 
-// The mode (UGVMode as int) named by comboBox_ugv_mode's text; -1 for a name
-// it does not know.
+// The mode (RecordValues::UgvMode) named by comboBox_ugv_mode's text; -1 for
+// a name it does not know.
 int ugvModeOfText(const QString &text);
 
 // The UGV edits, as flags of the fields a mode shows.
@@ -33,5 +37,5 @@ struct UGVFields {
 // (-999..999); a hidden field still carries what it holds, or 0.
 Built<UGVCommand> ugvDriveCommand(const CurrentVehicle &vehicle, const QString &modeText, const UGVFields &fields);
 
-// ugv_control_hold ("停止", UGVMode::Hold) and ugv_control_test ("测试：走圆", UGVMode::Test).
-Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, UGVMode mode);
+// ugv_control_hold ("停止", UgvMode::Hold) and ugv_control_test ("测试：走圆", UgvMode::Test).
+Built<UGVCommand> ugvButtonCommand(const CurrentVehicle &vehicle, RecordValues::UgvMode::Value mode);

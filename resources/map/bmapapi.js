@@ -156,7 +156,8 @@
     'background:rgba(40,40,40,0.85);color:#fff;padding:6px 12px;border-radius:4px;font-size:13px;' +
     'pointer-events:none;}' +
     '.bmap-notice{bottom:24px;}' +
-    '.bmap-tiles-notice{top:45%;display:none;}' +
+    // At the top edge, above the drawing tool: the vehicles stand in the middle.
+    '.bmap-tiles-notice{top:8px;display:none;}' +
     '.bmap-marker{background:none;border:none;}' +
     '.bmap-marker .bmap-icon{position:absolute;left:0;top:0;overflow:hidden;}' +
     '.bmap-marker .bmap-label{position:absolute;white-space:nowrap;background:#fff;color:#333;' +

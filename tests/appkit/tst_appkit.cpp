@@ -7,6 +7,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QTableView>
 #include <QTextCodec>
 #include <QTimer>
@@ -47,6 +49,8 @@ private slots:
     void screenChoice();
     void centring_data();
     void centring();
+    void fitting_data();
+    void fitting();
     void framelessFlags();
     void fontAndCodec();
     void tableViewSetup();
@@ -55,6 +59,8 @@ private slots:
     void boxConstruction();
     void showMessageBoxTypes();
     void questionAnsweredByOperator();
+    void boxOfItsOwnBelongsToTheWindow();
+    void keyedBoxIsRaisedNotRepeated();
 };
 
 void TestAppKit::init()
@@ -185,7 +191,37 @@ void TestAppKit::centring()
     QWidget window;
     window.resize(size);
     centerOnScreen(&window);
-    QCOMPARE(window.pos(), centeredPosition(screenRect(true), window.size()));
+    QCOMPARE(window.geometry(), fittedGeometry(screenRect(true), size, QSize()));
+}
+
+void TestAppKit::fitting_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("expected");
+    const QSize window(1216, 948);
+    QTest::newRow("larger screen: own size, centred") << QRect(0, 0, 1920, 1080) << window << QSize(800, 600)
+                                                      << QRect(352, 66, 1216, 948);
+    QTest::newRow("screen of the window's size") << QRect(0, 0, 1216, 948) << window << QSize() << QRect(0, 0, 1216, 948);
+    QTest::newRow("lower screen: height shrunk") << QRect(0, 0, 1280, 800) << window << QSize(800, 600)
+                                                 << QRect(32, 0, 1216, 800);
+    QTest::newRow("panel at the top") << QRect(0, 28, 1280, 772) << window << QSize() << QRect(32, 28, 1216, 772);
+    QTest::newRow("narrower and lower") << QRect(0, 0, 1024, 768) << window << QSize() << QRect(0, 0, 1024, 768);
+    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << window << QSize() << QRect(1995, 0, 1216, 768);
+    QTest::newRow("minimum above the screen: top-left kept inside")
+        << QRect(100, 50, 800, 600) << window << QSize(1000, 700) << QRect(100, 50, 1000, 700);
+    QTest::newRow("odd area keeps the centring arithmetic") << QRect(1920, 0, 1281, 1023) << QSize(501, 301) << QSize()
+                                                            << QRect(2310, 361, 501, 301);
+}
+
+void TestAppKit::fitting()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, expected);
+    QCOMPARE(fittedGeometry(available, size, minimum), expected);
 }
 
 void TestAppKit::framelessFlags()
@@ -322,6 +358,60 @@ void TestAppKit::questionAnsweredByOperator()
     });
     QCOMPARE(showQuestionBox(QStringLiteral("继续？")), QMessageBox::No);
     QCOMPARE(seenTitle, QStringLiteral("询问"));
+}
+
+// A box that opens on its own: not modal, a transient of the owner's window
+// (its parent), gone with that window.
+void TestAppKit::boxOfItsOwnBelongsToTheWindow()
+{
+    auto *window = new QWidget;
+    auto *inner = new QWidget(window);
+    window->show();
+    QPointer<QMessageBox> box = showNonModalBox(MessageBoxKind::Error, QStringLiteral("电量不足"), inner);
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(box->parentWidget(), window);
+    QVERIFY(box->isWindow());
+    QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
+    QVERIFY(box->windowHandle() && box->windowHandle()->transientParent() == window->windowHandle());
+    delete window;
+    QVERIFY(box.isNull());
+}
+
+// The same key while the box is open: that box, with the new text, no second
+// one; another key opens its own; once closed, the key opens a new box.
+void TestAppKit::keyedBoxIsRaisedNotRepeated()
+{
+    QWidget window;
+    window.show();
+    const auto open = [&window] {
+        int n = 0;
+        for (QMessageBox *b : window.findChildren<QMessageBox *>())
+            n += b->isVisible() ? 1 : 0;
+        return n;
+    };
+    QMessageBox *first = showNonModalBox(MessageBoxKind::Error, QStringLiteral("一"), &window, QStringLiteral("k"));
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(showNonModalBox(MessageBoxKind::Error, QString::number(i), &window, QStringLiteral("k")), first);
+    QCOMPARE(first->text(), QStringLiteral("19"));
+    QCOMPARE(open(), 1);
+    QMessageBox *other = showNonModalBox(MessageBoxKind::Information, QStringLiteral("二"), &window, QStringLiteral("j"));
+    QVERIFY(other != first);
+    QCOMPARE(open(), 2);
+    // Boxes without a key never merge.
+    showNonModalBox(MessageBoxKind::Information, QStringLiteral("三"), &window);
+    showNonModalBox(MessageBoxKind::Information, QStringLiteral("三"), &window);
+    QCOMPARE(open(), 4);
+
+    QPointer<QMessageBox> closed = first;
+    first->close();
+    QMessageBox *again = showNonModalBox(MessageBoxKind::Error, QStringLiteral("再"), &window, QStringLiteral("k"));
+    QVERIFY(again->isVisible());
+    QCOMPARE(again->text(), QStringLiteral("再"));
+    QTRY_VERIFY(closed.isNull());
+    QCOMPARE(open(), 4);
 }
 
 QTEST_MAIN(TestAppKit)

@@ -1,6 +1,7 @@
 #include "stationconfig.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,8 @@ private slots:
     void malformedFileLoadsWhatIsValid();
     void unreadPartsAreNamed_data();
     void unreadPartsAreNamed();
+    void keysQtWritesAreReadBack();
+    void saveOverDamagedKeepsWhatWasRead();
     void countsBoundedByEntriesPresent();
     void saveFailureIsReported();
 };
@@ -192,6 +195,51 @@ void TestStationConfig::unreadPartsAreNamed()
     if (named.isEmpty())
         QVERIFY2(loaded.problems.isEmpty(), qPrintable(all));
     QCOMPARE(loaded.config.robots.size(), robots);
+}
+
+// Names with characters Qt writes as %XX (Latin-1) or %UXXXX, or leaves as
+// UTF-8, are the names Qt reads back: none is taken for lost.
+void TestStationConfig::keysQtWritesAreReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    {
+        QSettings s(path, QSettings::IniFormat);
+        for (const QString &key : {QStringLiteral("caf\u00e9 au lait"), QStringLiteral("\u00ff%41"), QStringLiteral("\u4e2d\u6587"),
+                                   QStringLiteral("100% sure"), QString(QChar(0)) + QStringLiteral("x")})
+            s.setValue(QStringLiteral("H\u00e4user/") + key, 1);
+    }
+    const auto loaded = StationConfig::load(path);
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+}
+
+// A file with lines the reader cannot take in is written again with every key
+// it did read; the lines it could not read are gone, and the configuration's
+// own keys replace the damaged ones.
+void TestStationConfig::saveOverDamagedKeepsWhatWasRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[AllRobot]\nRobotCount=abc\nRobot7Name=UAV8\n@@@ garbage\n[Network]\nmax_tcp_connections=many\n"
+                    "[MapService]\nTileServer=http://192.168.1.20:8080\n");
+    QVERIFY(StationConfig::hasUnreadableLines(path));
+    QString error;
+    StationConfig config;
+    config.robots = sample().robots;
+    QVERIFY2(config.saveOverDamaged(path, &error), qPrintable(error));
+    QVERIFY(!StationConfig::hasUnreadableLines(path));
+    const QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.value("MapService/TileServer").toString(), QStringLiteral("http://192.168.1.20:8080"));
+    QCOMPARE(file.value("AllRobot/Robot7Name").toString(), QStringLiteral("UAV8"));
+    QCOMPARE(file.value("AllRobot/RobotCount").toInt(), 2);
+    QVERIFY(!file.contains("Network/max_tcp_connections"));
+    const auto loaded = StationConfig::load(path);
+    QVERIFY2(loaded.problems.isEmpty(), qPrintable(loaded.problems.join('\n')));
+    QCOMPARE(loaded.config.robots.size(), 2);
+    // A save into a sound file keeps the keys it does not write as well.
+    QVERIFY(sample().save(path, &error));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("MapService/TileServer").toString(),
+             QStringLiteral("http://192.168.1.20:8080"));
 }
 
 void TestStationConfig::countsBoundedByEntriesPresent()

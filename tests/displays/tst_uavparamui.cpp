@@ -35,6 +35,11 @@ private slots:
     void typeChecks();
     void trimming_data();
     void trimming();
+    void shownNames_data();
+    void shownNames();
+    void nameWithoutThePrefixShowsAndTravelsWhole();
+    void numberedDescriptions_data();
+    void numberedDescriptions();
     void fillShowsGroup();
     void updateChangesValuesOnly();
     void editRoundTrip_data();
@@ -123,6 +128,73 @@ void TestUAVParamUI::trimming()
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(ParamValues::trimTrailingZeros(text), trimmed);
+}
+
+void TestUAVParamUI::shownNames_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString bridge = "/communication_bridge/";
+    const QString test = "/communication_bridge/Controller_Test/";
+    QTest::newRow("bridge prefix") << bridge << "/communication_bridge/control/Takeoff_height" << "control/Takeoff_height";
+    QTest::newRow("another node") << bridge << "/uav_control/max_vel" << "/uav_control/max_vel";
+    QTest::newRow("shorter than the prefix") << bridge << "ROBOT_ID" << "ROBOT_ID";
+    QTest::newRow("prefix further in") << bridge << "/uav1/communication_bridge/x" << "/uav1/communication_bridge/x";
+    QTest::newRow("prefix alone") << bridge << "/communication_bridge/" << "";
+    QTest::newRow("command page") << test << "/communication_bridge/Controller_Test/Circle/Center_x" << "Circle/Center_x";
+    QTest::newRow("bridge name on the command page") << test << "/communication_bridge/trajectory_time"
+                                                     << "/communication_bridge/trajectory_time";
+}
+
+void TestUAVParamUI::shownNames()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(ParamValues::shownName(name, prefix), shown);
+}
+
+void TestUAVParamUI::nameWithoutThePrefixShowsAndTravelsWhole()
+{
+    UAVParamUI page;
+    page.initUavCommunicationParam();
+    page.updateParamSettings(group(2, {entry(1, "swarm_num", "3"), ParamEntry{1, "ROBOT_ID", "1"}}));
+    QTableWidget *t = table(page);
+    QCOMPARE(t->item(0, 0)->text(), QString("swarm_num"));
+    QCOMPARE(t->item(1, 0)->text(), QString("ROBOT_ID"));
+    QCOMPARE(t->item(1, 2)->text(), QString("id"));
+    page.updateParamSettings(group(2, {ParamEntry{1, "ROBOT_ID", "4"}}));
+    QCOMPARE(t->item(1, 1)->text(), QString("4"));
+    QSignalSpy spy(&page, &UAVParamUI::sendParamSettings);
+    t->item(1, 1)->setText("5");
+    t->item(0, 1)->setText("2");
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).value<ParamSettings>().params.at(0).name, std::string("ROBOT_ID"));
+    QCOMPARE(spy.at(1).at(0).value<ParamSettings>().params.at(0).name, std::string("/communication_bridge/swarm_num"));
+}
+
+void TestUAVParamUI::numberedDescriptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("controller") << "control/pos_controller"
+                                << "控制器编号：0 for PX4_ORIGIN, 1 for PID, 2 for UDE, 3 for NE";
+    QTest::newRow("location source")
+        << "control/location_source"
+        << "定位源: 0 for MOCAP, 1 for T265, 2 for GAZEBO, 3 for FAKE_ODOM, 4 for GPS, 5 for RTK, 6 for UWB, 7 for "
+           "VINS, 8 for OPTICAL_FLOW";
+    QTest::newRow("plain") << "control/Takeoff_height" << "起飞高度";
+}
+
+void TestUAVParamUI::numberedDescriptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    UAVParamUI page;
+    page.initUavControlParam();
+    page.updateParamSettings(group(1, {entry(1, name.toStdString(), "1")}));
+    QCOMPARE(table(page)->item(0, 2)->text(), description);
 }
 
 void TestUAVParamUI::fillShowsGroup()
@@ -231,22 +303,26 @@ void TestUAVParamUI::sendToAllAsksFirst()
     UAVParamUI page;
     page.initUavControlParam();
     page.updateParamSettings(group(1, {entry(1, "control/pos_controller", "1")}));
-    page.setSendToAll(true);
+    QList<bool> answers{false, true};
+    int asked = 0;
+    page.setSendToAllConfirmation([&] {
+        ++asked;
+        return answers.takeFirst();
+    });
     QSignalSpy spy(&page, &UAVParamUI::sendParamSettings);
     QTableWidgetItem *item = table(page)->item(0, 1);
-    boxes->answers = {false, true};
     item->setText("2");  // declined: nothing sent, the old value back
-    QCOMPARE(boxes->questions().size(), 1);
+    QCOMPARE(asked, 1);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(item->text(), QString("1"));
     item->setText("2");
-    QCOMPARE(boxes->questions().size(), 2);
+    QCOMPARE(asked, 2);
     QCOMPARE(spy.count(), 1);
     item->setText("x");  // a rejected edit is not asked about
-    QCOMPARE(boxes->questions().size(), 2);
-    page.setSendToAll(false);
+    QCOMPARE(asked, 2);
+    page.setSendToAllConfirmation({});
     item->setText("3");
-    QCOMPARE(boxes->questions().size(), 2);
+    QCOMPARE(asked, 2);
     QCOMPARE(spy.count(), 2);
 }
 

@@ -46,6 +46,9 @@ private slots:
     void stripFaults();
     void stripStaleAfterElevenRepeats();
     void linkLossToldOncePerLoss();
+    void batteryWarnings_data();
+    void batteryWarnings();
+    void batteryWarningTexts();
 };
 
 using VehicleHealth::StripColour;
@@ -422,6 +425,58 @@ void TestVehicleHealth::linkLossToldOncePerLoss()
     QCOMPARE(told({{1, "UAV1", 0}}), QStringList{"UAV1 lost"});
     QCOMPARE(told({}), QStringList());
     QCOMPARE(told({{1, "UAV1", 0}}), QStringList{"UAV1 lost"});
+}
+
+Q_DECLARE_METATYPE(VehicleHealth::BatteryWarning)
+
+void TestVehicleHealth::batteryWarnings_data()
+{
+    QTest::addColumn<float>("charge");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("given");
+    QTest::addColumn<VehicleHealth::BatteryWarning>("expected");
+    using W = VehicleHealth::BatteryWarning;
+    QTest::newRow("below 25 %, first time") << 0.22f << 3 << 0 << W{1, 1};
+    QTest::newRow("below 25 %, already told") << 0.22f << 3 << 1 << W{1, 0};
+    QTest::newRow("below 20 % after the 25 % one") << 0.15f << 3 << 1 << W{2, 2};
+    QTest::newRow("straight below 20 %") << 0.15f << 3 << 0 << W{2, 2};
+    QTest::newRow("below 20 %, already told") << 0.15f << 3 << 2 << W{2, 0};
+    QTest::newRow("back between 20 and 25 % keeps the 20 % one") << 0.22f << 3 << 2 << W{2, 0};
+    QTest::newRow("just at 20 % is the 25 % one") << 0.20f << 3 << 0 << W{1, 1};
+    QTest::newRow("just at 25 % warns of nothing") << 0.25f << 3 << 0 << W{0, 0};
+    QTest::newRow("between 25 and 26 % keeps what was given") << 0.255f << 3 << 2 << W{2, 0};
+    QTest::newRow("at 26 % keeps what was given") << 0.26f << 3 << 1 << W{1, 0};
+    QTest::newRow("above 26 % arms both again") << 0.30f << 3 << 2 << W{0, 0};
+    QTest::newRow("no reading") << 0.0f << 3 << 1 << W{1, 0};
+    QTest::newRow("no reading, never told") << 0.0f << 3 << 0 << W{0, 0};
+    QTest::newRow("no link warns of nothing") << 0.15f << 0 << 0 << W{0, 0};
+    QTest::newRow("no link keeps what was given") << 0.30f << 0 << 2 << W{2, 0};
+}
+
+void TestVehicleHealth::batteryWarnings()
+{
+    QFETCH(float, charge);
+    QFETCH(int, quality);
+    QFETCH(int, given);
+    QFETCH(VehicleHealth::BatteryWarning, expected);
+    const VehicleHealth::BatteryWarning got = VehicleHealth::batteryWarning(charge, quality, given);
+    QVERIFY2(got == expected, qPrintable(QStringLiteral("given %1 announce %2").arg(got.given).arg(got.announce)));
+    // The strip's battery colour turns at the same marks.
+    if (quality > 0 && charge > 0.0f) {
+        const auto colour = VehicleHealth::uavStrip([charge] {
+            UAVState s;
+            s.battery_percetage = charge;
+            return s;
+        }(), UAVControlState(), false).battery.colour;
+        const int due = charge < 0.2f ? 2 : charge < 0.25f ? 1 : 0;
+        QCOMPARE(colour, due == 2 ? StripColour::Red : due == 1 ? StripColour::BatteryAmber : StripColour::Normal);
+    }
+}
+
+void TestVehicleHealth::batteryWarningTexts()
+{
+    QCOMPARE(VehicleHealth::batteryWarningText(1, 3), QStringLiteral("UAV3电量不足25%，请尽快降落!"));
+    QCOMPARE(VehicleHealth::batteryWarningText(2, 12), QStringLiteral("UAV12电量不足20%，请尽快降落!"));
 }
 
 QTEST_MAIN(TestVehicleHealth)

@@ -124,7 +124,7 @@ void TestFormation::circleNeighboursOneUnitApart()
 {
     // Odd circles: every point on radius n/2pi, neighbours a unit of arc apart.
     for (int n : {3, 7, 61}) {
-        const Points p = FormationLayout::points(FormationLayout::Circular, n);
+        const Points p = FormationLayout::points(RecordValues::FormationShape::Circular, n);
         const double r = n / 6.283185307179586;
         for (int k = 0; k < n; ++k) {
             QVERIFY(std::fabs(std::hypot(p[size_t(k)].x, p[size_t(k)].y) - r) < 1e-4);
@@ -142,7 +142,7 @@ void TestFormation::everySwarmSizeHasDistinctPoints()
     // triangle of two, gives one distinct point per UAV.
     for (int shape = 0; shape <= 3; ++shape) {
         for (int n = 1; n <= 127; ++n) {
-            if (shape == FormationLayout::Triangle && n == 2) continue;
+            if (shape == RecordValues::FormationShape::Triangle && n == 2) continue;
             const Points p = FormationLayout::points(shape, n);
             QCOMPARE(int(p.size()), n);
             QVERIFY2(!FormationAllocator::hasRepeatedPoint(p), qPrintable(QStringLiteral("shape %1 n %2").arg(shape).arg(n)));

@@ -188,6 +188,8 @@ void TestGroundStation::routesEveryRecordToItsVehicle()
     peer.sendMulticast(vision, 1);
     peer.sendMulticast(detections, 1);
     peer.sendMulticast(command, 1);
+    const ParamSettings params{3, {{1, "/communication_bridge/takeoff_height", "2.5"}}};
+    peer.sendMulticast(params, 1);
     peer.sendMulticast(ugvState, -2);
     QTRY_VERIFY_WITH_TIMEOUT(peer.connectTcp(), 5000);  // the TCP listener follows a second later
     QVERIFY(peer.sendTcp(text, 1));
@@ -200,12 +202,8 @@ void TestGroundStation::routesEveryRecordToItsVehicle()
     QCOMPARE(uav->showImage->multiDetectionInfo, detections);
     QCOMPARE(uav->getUAVCommand(), command);
     QCOMPARE(ugv->getUAVState(), UAVState{});  // a UGV keeps no UAV records
-    QTRY_VERIFY(FleetTestEnv::lines(uav->textLog->fileName()).join('\n').contains(QStringLiteral("起飞完成")));
-
-    // Parameter sets reach the hub only through the main window.
-    ParamSettings params{3, {{1, "MAX_VEL", "2.5"}}};
-    hub.slotParamSettings(1, params);
     QCOMPARE(uav->getParamSettings(3), params);
+    QTRY_VERIFY(FleetTestEnv::lines(uav->textLog->fileName()).join('\n').contains(QStringLiteral("起飞完成")));
 }
 
 void TestGroundStation::unknownKeysAreReported()

@@ -3,6 +3,7 @@
 // send bridge's target. Runs in a private network namespace: test vehicles
 // listen on 127.0.0.1:8889 and 127.0.0.2:8889.
 
+#include "commandnumbering.h"
 #include "fleettestenv.h"
 #include "fileerrornotifier.h"
 #include "logmanagement.h"
@@ -66,6 +67,9 @@ class TestVehicles : public QObject
 
 private slots:
     void init() { env.renew(); }
+    void numbering_data();
+    void numbering();
+    void commandNumbersOfAVehicle();
     void vehicleKeys_data();
     void vehicleKeys();
     void heartbeat_data();
@@ -81,6 +85,59 @@ private slots:
 private:
     FleetTestEnv env;
 };
+
+void TestVehicles::numbering_data()
+{
+    QTest::addColumn<uint>("counter");
+    QTest::addColumn<uint>("echo");
+    QTest::addColumn<bool>("hasEcho");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<uint>("next");
+    QTest::newRow("fresh vehicle") << 0u << 0u << false << 0u << 1u;
+    QTest::newRow("no echo yet, counter runs") << 2u << 0u << false << 2u << 3u;
+    QTest::newRow("echo ahead after a restart: one past it") << 0u << 500u << true << 501u << 502u;
+    QTest::newRow("echo equal to the counter") << 20u << 20u << true << 21u << 22u;
+    QTest::newRow("echo of the last command sent") << 21u << 20u << true << 21u << 22u;
+    QTest::newRow("stale echo changes nothing") << 20u << 7u << true << 20u << 21u;
+    QTest::newRow("echo 0 of a first command") << 0u << 0u << true << 1u << 2u;
+    QTest::newRow("compared as unsigned") << 5u << 0x80000000u << true << 0x80000001u << 0x80000002u;
+}
+
+void TestVehicles::numbering()
+{
+    QFETCH(uint, counter);
+    QFETCH(uint, echo);
+    QFETCH(bool, hasEcho);
+    QFETCH(uint, id);
+    QFETCH(uint, next);
+    const CommandNumber n = numberCommand(counter, echo, hasEcho);
+    QCOMPARE(n.id, uint32_t(id));
+    QCOMPARE(n.nextCounter, uint32_t(next));
+}
+
+void TestVehicles::commandNumbersOfAVehicle()
+{
+    UAV uav(1, "127.0.0.1");
+    QCOMPARE(uav.takeUAVCommandId(), 0u);
+    QCOMPARE(uav.takeUAVCommandId(), 1u);
+    // One counter for both kinds.
+    QCOMPARE(uav.takeUGVCommandId(), 2u);
+    UAVCommand echo{};
+    echo.Agent_CMD = 4;
+    echo.Command_ID = 41;
+    uav.setUAVCommand(echo);
+    QList<uint32_t> ids;
+    for (int i = 0; i < 10; ++i) ids << uav.takeUAVCommandId();
+    QList<uint32_t> expected;
+    for (uint32_t id = 42; id <= 51; ++id) expected << id;
+    QCOMPARE(ids, expected);
+    // A UGV command reads no echo: it takes the counter as it stands.
+    QCOMPARE(uav.takeUGVCommandId(), 52u);
+    // An older echo changes nothing.
+    echo.Command_ID = 7;
+    uav.setUAVCommand(echo);
+    QCOMPARE(uav.takeUAVCommandId(), 53u);
+}
 
 void TestVehicles::vehicleKeys_data()
 {
@@ -154,7 +211,6 @@ void TestVehicles::newVehiclesAndTheirLogs()
         QCOMPARE(ugv.getUAVState(), UAVState());
         QCOMPARE(ugv.getParamSettings(1).params.size(), size_t(0));
         QCOMPARE(uav.signalQuality, 3);
-        QCOMPARE(uav.commandId, 0u);
         QCOMPARE(uav.getUrl(), QString());
 
         // The state log writes once a second by itself; the text log at once.

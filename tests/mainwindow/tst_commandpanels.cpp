@@ -115,6 +115,24 @@ QByteArray targetPacket(quint8 kind, quint32 first, const QVector<float> &values
     return bytes;
 }
 
+// Command_ID of the first numbered command among sent; 0 when there is none.
+uint32_t firstCommandId(const QList<Sent> &sent)
+{
+    for (const Sent &s : sent) {
+        if (const auto *uav = std::get_if<UAVCommand>(&s.second)) return uav->Command_ID;
+        if (const auto *ugv = std::get_if<UGVCommand>(&s.second)) return ugv->Command_ID;
+    }
+    return 0;
+}
+
+// A command as sent when its vehicle's counter stood at base.
+AnyRecord numberedFrom(AnyRecord record, uint32_t base)
+{
+    if (auto *uav = std::get_if<UAVCommand>(&record)) uav->Command_ID += base;
+    if (auto *ugv = std::get_if<UGVCommand>(&record)) ugv->Command_ID += base;
+    return record;
+}
+
 // Frames of different vehicles travel on different connections: order them
 // by vehicle, keeping each vehicle's own order.
 QList<Sent> byKey(QList<Sent> sent)
@@ -461,8 +479,6 @@ void TestCommandPanels::panelButtons()
         qInfo() << "case:" << c.name;
         BoxRecorder boxes;
         boxes.answer = c.answer;
-        for (Robot *r : qAsConst(window->groundStation->robots))
-            r->commandId = 0;
         setCurrent(c.current);
         window->ui->comboBox_mode->setCurrentIndex(0);
         for (QLineEdit *edit : {window->ui->lineEdit_value1, window->ui->lineEdit_value2, window->ui->lineEdit_value3,
@@ -484,8 +500,11 @@ void TestCommandPanels::panelButtons()
             for (const Sent &s : c.expected)
                 if (s.first == key) want << s;
             QCOMPARE(got.size(), want.size());
+            // Numbers run on from wherever the vehicle's counter stood; the cases
+            // count from 0 (the numbering has its own tests).
+            const uint32_t base = firstCommandId(got);
             for (int i = 0; i < got.size(); ++i)
-                QVERIFY2(got[i].second == want[i].second, c.name);
+                QVERIFY2(got[i].second == numberedFrom(want[i].second, base), c.name);
         }
         // The gimbal boxes keep their state; clear them for the next case.
         for (const auto &s : services) {
@@ -884,11 +903,13 @@ void TestCommandPanels::parameterPagesReachTheCurrentOrEveryVehicle()
     registerVehicles({"UAV2", "UGV1", "UAV1"});
     setCurrent(0);
     emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
+    // Every UAV, and nothing to the ground robot: these are UAV parameters.
     const QList<Sent> all = byKey(settle());
-    QCOMPARE(all.size(), 3);
-    QCOMPARE((QList<int>{all[0].first, all[1].first, all[2].first}), (QList<int>{kUGV1, kUAV1, kUAV2}));
+    QCOMPARE(all.size(), 2);
+    QCOMPARE((QList<int>{all[0].first, all[1].first}), (QList<int>{kUAV1, kUAV2}));
     for (const Sent &s : all)
         QVERIFY(std::get<ParamSettings>(s.second) == group);
+    QCOMPARE(boxes.texts(MessageBoxKind::Information).size(), 1);
 
     window->ui->radioButton_setting_current_uav->click();
     emit window->ui->page_uavcommunicationparam->sendParamSettings(group);
@@ -910,7 +931,7 @@ void TestCommandPanels::parameterEditForEveryVehicleAsksFirst_data()
 void TestCommandPanels::parameterEditForEveryVehicleAsksFirst()
 {
     QFETCH(bool, yes);
-    registerVehicles({"UAV1", "UAV2"});
+    registerVehicles({"UAV1", "UAV2", "UGV1"});
     setCurrent(kUAV1);
     // UAV1 reports its control parameters; the page shows them.
     ParamSettings reported{};
@@ -925,7 +946,7 @@ void TestCommandPanels::parameterEditForEveryVehicleAsksFirst()
     boxes.answer = yes ? QMessageBox::Yes : QMessageBox::No;
     window->ui->radioButton_setting_all_uav->click();
     value->setText(QStringLiteral("2"));
-    QCOMPARE(boxes.questions(), QStringList{QStringLiteral("确定将该参数修改发送给全部无人机？")});
+    QCOMPARE(boxes.questions(), QStringList{QStringLiteral("确定将该参数修改发送给全部 2 架无人机（UAV1、UAV2）？")});
     const QList<Sent> sent = byKey(settle());
     if (yes) {
         ParamSettings edited{};

@@ -419,22 +419,66 @@ private slots:
         QCOMPARE(widgetByName(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>().size(), forms);
         QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_dark_style")->isChecked());
 
-        // A sound file is written at once, holding only what the form holds.
+        // A sound file is written at once: what the form holds replaces what
+        // was damaged, and the next start finds nothing to report.
         const auto check = [&] {
             QSettings file(path, QSettings::IniFormat);
             QCOMPARE(file.status(), QSettings::NoError);
             QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
             QCOMPARE(file.value(QStringLiteral("autoload Config/autoload_count")).toInt(), forms);
-            const QStringList groups = {QStringLiteral("AllRobot"), QStringLiteral("Gimbal Config"), QStringLiteral("Swarm Control"),
-                                        QStringLiteral("autoload Config"), QStringLiteral("joystick Config"),
-                                        QStringLiteral("rviz url"), QStringLiteral("style")};
-            for (const QString &key : file.allKeys())
-                QVERIFY2(groups.contains(key.section(QLatin1Char('/'), 0, 0)), qPrintable(key));
+            const QStringList problems = StationConfig::load(path).problems;
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         };
         check();
         window.reset();
         check();
         QVERIFY(recorder.boxes.isEmpty());
+    }
+
+    // The user's own groups and keys outlive a damaged file: only what was
+    // damaged is replaced, as an ordinary save keeps what it does not write.
+    void damagedFileKeepsTheUsersSettings_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray vehicle = "Robot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\nRobot0Type=UAV\nRobot0URL=rtsp://a\n";
+        QTest::newRow("damaged count") << QByteArray("[AllRobot]\nRobotCount=abc\n" + vehicle) << vehicle;
+        QTest::newRow("damaged joystick limit")
+            << QByteArray("[AllRobot]\nRobotCount=0\nRobot3Ip=127.0.0.24\nRobot3Name=UAV4\n[joystick%20Config]\nmax_vx=fast\n")
+            << QByteArray("Robot3Ip=127.0.0.24\nRobot3Name=UAV4\n");
+        QTest::newRow("garbage line before a valid group")
+            << QByteArray("[autoload%20Config]\nautoload_count=0\nautoload_cmd_4=ls -l\nthis is no setting\n[style]\nstyle=Dark\n")
+            << QByteArray("autoload_cmd_4=ls -l\n");
+        QTest::newRow("NUL bytes") << QByteArray("[AllRobot]\nRobotCount=0\nRobot2Name=UGV3\n") + QByteArray(5, '\0')
+                                          + QByteArray("\n[style]\nstyle=Dark\0\n", 21)
+                                   << QByteArray("Robot2Name=UGV3\n");
+    }
+
+    void damagedFileKeepsTheUsersSettings()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(QByteArray, kept);
+        const QByteArray mapService = "[MapService]\nApiKey=k-123\nTileServer=http://192.168.1.20:8080\nTileToken=t0k\n";
+        const QByteArray unknown = "[Zeta%20Extra]\nanswer=42\nnote=kept as written\n";
+        const QByteArray content = damaged + "\n" + mapService + "\n" + unknown;
+        writeFile(path, content);
+        QStringList boxes;
+        const MessageBoxHook previous = setMessageBoxHook([&](MessageBoxKind, const QString &text) {
+            boxes << text;
+            return QMessageBox::Yes;
+        });
+        auto window = start();
+        QTest::qWait(100);
+        setMessageBoxHook(previous);
+        QCOMPARE(boxes.size(), 1);
+        window.reset();
+
+        const QByteArray written = readAll(path);
+        QVERIFY2(written.contains(mapService), written.constData());
+        QVERIFY2(written.contains(unknown), written.constData());
+        QVERIFY2(written.contains(kept), written.constData());
+        QCOMPARE(readAll(StationConfig::damagedCopyPath(path)), content);
+        QCOMPARE(StationConfig::load(path).problems, QStringList());
     }
 
     void saveFailureIsReportedOnce()

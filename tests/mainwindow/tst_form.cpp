@@ -580,6 +580,13 @@ private slots:
         QTest::newRow("location source") << "swarm_location_source_comboBox" << QStringList{"mocap", "gps", "rtk", "uwb"};
         QTest::newRow("shape") << "swarm_shape_comboBox"
                                << QStringList{"One_column", "Triangle", "Square", "Circular", "Around_Circle"};
+        QTest::newRow("gimbal parameters")
+            << "comboBox_3"
+            << QStringList{"gimbal_kp", "gimbal_kd", "x_velocity_bias", "x_velocity_kp", "x_velocity_kd", "y_velocity_kp",
+                           "y_velocity_kd", "z_velocity_kp", "z_velocity_kd", "max_horizontal_velocity",
+                           "max_vertical_velocity", "tolerance_error_angle", "tolerance_error_angle_lockdown",
+                           "threshold_lockdown_for_detection", "lockdown_hight", "detection_mission_decay",
+                           "detection_mission_to_landing_count_max", "GetConfig"};
         QTest::newRow("trajectory") << "trajectory_com" << QStringList{"Circle", "Eight Shape", "Step", "Line"};
         QTest::newRow("swarm robots") << "swarm_robot_comboBox_" << QStringList{"自定义", "全部选择"};
         QTest::newRow("record scope") << "comboBox" << QStringList{"当前无人机", "所有无人机"};
@@ -599,13 +606,9 @@ private slots:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
-    void gimbalParameters()
+    void gimbalParametersTakeATypedName()
     {
-        auto *combo = child<QComboBox>(*window, "comboBox_3");
-        QCOMPARE(combo->count(), 18);
-        QCOMPARE(combo->itemText(0), QStringLiteral("gimbal_kp"));
-        QCOMPARE(combo->itemText(17), QStringLiteral("GetConfig"));
-        QVERIFY(combo->isEditable());
+        QVERIFY(child<QComboBox>(*window, "comboBox_3")->isEditable());
     }
 
     // One window for the whole table: a window per row costs half a second.

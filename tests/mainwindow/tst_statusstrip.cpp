@@ -5,6 +5,8 @@
 #include "stationfixture.h"
 
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -209,6 +211,70 @@ private slots:
         QTRY_COMPARE(station.widget<QListWidget>("rosnode_listWidget")->count(), 1);
         QCOMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);
         QVERIFY(boxes.all().isEmpty());
+    }
+
+    // 20 s of a charge flapping across the warning and re-arm marks, one data
+    // tick a second, run faster than real time: each warning level of the
+    // vehicle has one box, the one first opened, raised again each time;
+    // once the operator closes it the next warning opens a new one.
+    void flappingChargeLeavesOneBoxPerWarning()
+    {
+        Station station;
+        station.window.show();
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        station.add(QStringLiteral("UAV2"), QStringLiteral("127.0.0.1"));
+        UavStateSource uav1(1);
+        UavStateSource uav2(2);
+        const QString low = QStringLiteral("UAV1电量不足20%，请尽快降落!");
+        const auto boxes = [&station](const QString &text) {
+            QList<QMessageBox *> shown;
+            for (QMessageBox *box : station.window.findChildren<QMessageBox *>())
+                if (box->isVisible() && box->text() == text)
+                    shown << box;
+            return shown;
+        };
+        // The window's one-second timers (data refresh, settings watch), each
+        // tick of them run at once.
+        QList<QTimer *> seconds;
+        for (QTimer *timer : station.window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->interval() == 1000)
+                seconds << timer;
+        QVERIFY(!seconds.isEmpty());
+        const auto tick = [&](float charge1, float charge2) {
+            uav1.state.battery_percetage = charge1;
+            uav2.state.battery_percetage = charge2;
+            station.hub()->slotUavState(uav1.next());
+            station.hub()->slotUavState(uav2.next());
+            for (QTimer *timer : seconds)
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        };
+        tick(0.22f, 0.85f);
+        QCOMPARE(boxes(QStringLiteral("UAV1电量不足25%，请尽快降落!")).size(), 1);
+        QMessageBox *first = nullptr;
+        for (int second = 1; second < 20; ++second) {
+            tick(second % 2 ? 0.19f : 0.30f, 0.85f);
+            if (!first && !boxes(low).isEmpty())
+                first = boxes(low).first();
+        }
+        QVERIFY(first);
+        QCOMPARE(boxes(low), QList<QMessageBox *>{first});
+        QVERIFY(!first->isModal());
+        QCOMPARE(first->parentWidget(), &station.window);
+        QCOMPARE(boxes(QStringLiteral("UAV1电量不足25%，请尽快降落!")).size(), 1);
+        // The feedback list keeps every warning given.
+        QCOMPARE(feedbackLines(station, low).size(), 10);
+
+        // Another vehicle's warning is a box of its own.
+        tick(0.30f, 0.15f);
+        QCOMPARE(boxes(QStringLiteral("UAV2电量不足20%，请尽快降落!")).size(), 1);
+        QCOMPARE(boxes(low).size(), 1);
+
+        QPointer<QMessageBox> closed = first;
+        first->close();
+        tick(0.19f, 0.15f);
+        QCOMPARE(boxes(low).size(), 1);
+        QVERIFY(boxes(low).first() != first || closed.isNull());
+        QVERIFY(boxes(low).first()->isVisible());
     }
 
 private:

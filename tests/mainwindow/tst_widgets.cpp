@@ -99,22 +99,39 @@ private slots:
         QCOMPARE(panel->pos(), expected);
     }
 
-    // The private-use icon font is not bundled: its former code points get
-    // the one font the station ships, never a font that is not there.
-    void everyCodePointGetsTheBundledFont_data()
+    // Two private-use ranges belong to the "iconfont" instance, everything else
+    // to FontAwesome. The iconfont file is not bundled, so its instance keeps
+    // the default font.
+    void iconFontChosenByCodePoint_data()
     {
         QTest::addColumn<int>("codePoint");
-        for (int codePoint : {0xE501, 0xE502, 0xE792, 0xE793, 0xE8D5, 0xE8D6, 0xE95C, 0xE95D, 0xF067})
-            QTest::newRow(qPrintable(QString::number(codePoint, 16))) << codePoint;
+        QTest::addColumn<bool>("iconFont");
+        QTest::newRow("0xE502") << 0xE502 << true;
+        QTest::newRow("0xE792") << 0xE792 << true;
+        QTest::newRow("0xE501") << 0xE501 << false;
+        QTest::newRow("0xE793") << 0xE793 << false;
+        QTest::newRow("0xE8D6") << 0xE8D6 << true;
+        QTest::newRow("0xE95C") << 0xE95C << true;
+        QTest::newRow("0xE8D5") << 0xE8D5 << false;
+        QTest::newRow("0xE95D") << 0xE95D << false;
+        QTest::newRow("0xF067") << 0xF067 << false;
     }
 
-    void everyCodePointGetsTheBundledFont()
+    void iconFontChosenByCodePoint()
     {
         Q_INIT_RESOURCE(stationicons);
         QFETCH(int, codePoint);
+        QFETCH(bool, iconFont);
+        IconHelper *helper = IconHelper::getIconHelper(codePoint);
+        QCOMPARE(helper == IconHelper::getIconHelper(0xE502), iconFont);
+        QCOMPARE(helper == IconHelper::getIconHelper(0xF067), !iconFont);
         QPushButton button;
         IconHelper::setIcon(&button, codePoint, 12);
-        QCOMPARE(button.font().family(), QStringLiteral("FontAwesome"));
+        QCOMPARE(button.text(), QString(QChar(codePoint)));
+        if (iconFont)
+            QCOMPARE(button.font().family(), QFont().family());
+        else
+            QCOMPARE(button.font().family(), QStringLiteral("FontAwesome"));
     }
 
     void iconButtonsKeepTheirOwnSize()

@@ -18,6 +18,7 @@ private slots:
     void noFixIsNotDrawn();
     void colours();
     void refreshAndCentre();
+    void newPageGetsEveryVehicleBack();
     void namesAreScriptStrings();
     void messages_data();
     void messages();
@@ -113,6 +114,40 @@ void TstMapVehicleLayer::refreshAndCentre()
     QCOMPARE(layer.refresh(), QStringLiteral("deleteMarker(\"\")"));
     QVERIFY(layer.robotPoints().isEmpty());
     QVERIFY(layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 0).isEmpty());
+}
+
+// A new page has no marker: each registered vehicle is put up again where
+// its marker last stood, with its heading, one without a fix at the origin,
+// and the view goes to the first vehicle with a fix.
+void TstMapVehicleLayer::newPageGetsEveryVehicleBack()
+{
+    const auto marker = [](const char *name) {
+        return QStringLiteral("deleteMarker(\"%1\")\naddMarker(\"%1\",\"\",\"\",\"\",100,\"0.00,0.00\",0,0,"
+                              "\"images/uav1.png\",32,0)")
+            .arg(QLatin1String(name));
+    };
+    const auto at = [](const QPointF &wgs) {
+        const QPointF bd = wgs84ToBd09(wgs);
+        return QStringLiteral("%1,%2").arg(bd.x(), 0, 'f', 5).arg(bd.y(), 0, 'f', 5);
+    };
+    VehicleLayer layer;
+    QVERIFY(layer.redraw().isEmpty());
+    layer.addRobotMarker({2, 1, -3}, {"UAV2", "UAV1", "UGV3"});
+    layer.updateRobotPosition(QStringLiteral("UAV2"), 116.404, 39.915, 30);
+    layer.updateRobotPosition(QStringLiteral("UAV2"), 116.405, 39.916, -45);
+    layer.updateRobotPosition(QStringLiteral("UAV1"), 116.5, 39.9, 170);
+    const QMap<QString, QPointF> tracks = layer.trackPoints();
+    QCOMPARE(layer.redraw().join('\n'), QStringList({marker("UAV1"),
+                                          QStringLiteral("moveMarker(\"UAV1\",\"%1\",170)").arg(at({116.5, 39.9})),
+                                          marker("UAV2"),
+                                          QStringLiteral("moveMarker(\"UAV2\",\"%1\",-45)").arg(at({116.405, 39.916})),
+                                          marker("UGV3"), layer.centreScript()}).join('\n'));
+    QVERIFY(layer.centreScript().startsWith(QLatin1String("moveMapCenter(\"116.51")));
+    // Nothing is forgotten: the next move of UAV2 draws its track on from its last point.
+    QCOMPARE(layer.trackPoints(), tracks);
+    const QStringList next = layer.updateRobotPosition(QStringLiteral("UAV2"), 116.406, 39.916, -45);
+    QCOMPARE(next.size(), 2);
+    QVERIFY(next.first().startsWith(QStringLiteral("addPolyline(\"%1|").arg(at({116.405, 39.916}))));
 }
 
 void TstMapVehicleLayer::namesAreScriptStrings()

@@ -1,10 +1,12 @@
 // The map page in the real main window: vehicles reach it through the main
 // window's own glue (the vehicle list on "更新位置", every vehicle's last state
 // on the status timer), a vehicle without a fix never moves the view, every
-// picture of the page loads, and the message badge covers no tab title and no
-// swarm card name, in both looks.
+// picture of the page loads, the message badge covers no tab title and no
+// swarm card name, in both looks, and the box with a tile download's result
+// blocks no command.
 #include "stationfixture.h"
 
+#include "frmmapbaidu.h"
 #include "mapcoordinates.h"
 #include "pagescript.h"
 #include "swarmcontroldata.h"
@@ -12,7 +14,10 @@
 #include "transparentwidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
 #include <QScreen>
@@ -63,12 +68,14 @@ private slots:
     void cleanupTestCase();
     void fixlessVehiclesLeaveTheViewAlone();
     void vehiclesFromTheHubMoveOnTheMap();
+    void vehiclesStayOnANewPage();
     void everyPictureOfThePageLoads_data();
     void everyPictureOfThePageLoads();
     void badgeCoversNoTitle_data();
     void badgeCoversNoTitle();
     void mapCornersTakeThePanelColour_data();
     void mapCornersTakeThePanelColour();
+    void tileResultBlocksNoCommand();
 
 private:
     QVariant eval(const QString &script) { return runScript(engine->page(), script); }
@@ -184,6 +191,53 @@ void TstMapWindow::vehiclesFromTheHubMoveOnTheMap()
                               QStringLiteral("%1,%2").arg(uav1.x(), 0, 'f', 4).arg(uav1.y(), 0, 'f', 4), 5000);
 }
 
+// Online to offline and back: each new page shows every vehicle where it was,
+// no "更新位置" needed, centred on them; offline without stored tiles the
+// notice stands at the map's top edge, clear of the markers and the map's controls.
+void TstMapWindow::vehiclesStayOnANewPage()
+{
+    const QString before = eval(kMarkers).toString();
+    QVERIFY2(before.startsWith(QLatin1String("UAV1@")) && !before.startsWith(QLatin1String("UAV1@0.00000")),
+             qPrintable(before));
+    auto *mapChoice = station->widget<QComboBox>("cboxMap");
+    for (int choice : {1, 0}) {
+        eval(QStringLiteral("window.previousPage = true;"));
+        mapChoice->setCurrentIndex(choice);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("!window.previousPage && typeof moveMarker === 'function'")).toBool(),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(eval(kMarkers).toString(), before, 5000);
+        const QString uav1 = before.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('@'), 1);
+        // The view lands on whole pixels: within a few metres.
+        QTRY_VERIFY2_WITH_TIMEOUT(eval(QStringLiteral("Math.abs(map.getCenter().lng - %1) < 5e-5"
+                                                      " && Math.abs(map.getCenter().lat - %2) < 5e-5")
+                                           .arg(uav1.section(',', 0, 0), uav1.section(',', 1))).toBool(),
+                                  qPrintable(eval(kCentre).toString()), 5000);
+        if (choice != 1)
+            continue;
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("getComputedStyle(document.querySelector('.bmap-tiles-notice')).display"
+                                                     " == 'block'")).toBool(), 10000);
+        shot(QStringLiteral("mapwindow-offline-vehicles"));
+        const QString placement = eval(QStringLiteral(
+            "(function(){var box = document.querySelector('.bmap-tiles-notice').getBoundingClientRect();"
+            " var map = document.getElementById('map').getBoundingClientRect();"
+            " var hidden = Array.from(document.querySelectorAll('.bmap-marker, .bmap-label, .leaflet-control')).filter(function(m){"
+            "  var r = m.getBoundingClientRect(); return r.right > box.left && r.left < box.right"
+            "   && r.bottom > box.top && r.top < box.bottom;}).length;"
+            " return [box.top - map.top, hidden, box.left, box.top, box.width, box.height].join(' ');})()"))
+                                      .toString();
+        const QStringList numbers = placement.split(QLatin1Char(' '));
+        QCOMPARE(numbers.size(), 6);
+        QVERIFY2(numbers.at(0).toDouble() >= 0 && numbers.at(0).toDouble() <= 20, qPrintable(placement));
+        QCOMPARE(numbers.at(1), QStringLiteral("0"));
+        // The map tabs stand over the page's top left corner: the notice keeps clear of them too.
+        const auto pixels = [&numbers](int i) { return qRound(numbers.at(i).toDouble()); };
+        const QRect box(engine->mapTo(&station->window, QPoint(pixels(2), pixels(3))), QSize(pixels(4), pixels(5)));
+        auto *tabs = station->widget<QTabWidget>("tabWidget_2")->tabBar();
+        const QRect tabRow(tabs->mapTo(&station->window, QPoint(0, 0)), tabs->size());
+        QVERIFY2(!box.intersects(tabRow), qPrintable(placement));
+    }
+}
+
 void TstMapWindow::everyPictureOfThePageLoads_data()
 {
     QTest::addColumn<QString>("look");
@@ -268,7 +322,8 @@ void TstMapWindow::badgeCoversNoTitle()
         QVERIFY2(!badgeRect.intersects(inWindow(tabs, tabs->tabRect(i))), qPrintable(tabs->tabText(i)));
     // Beside the tab bar: on its row, left of its first tab.
     const QRect first = inWindow(tabs, tabs->tabRect(0));
-    QVERIFY2(badgeRect.right() < first.left() && badgeRect.top() < first.bottom() && badgeRect.bottom() > first.top(),
+    QVERIFY2(badgeRect.right() < first.left() && qAbs(badgeRect.top() - first.top()) <= 2
+                 && qAbs(badgeRect.bottom() - first.bottom()) <= 2,
              qPrintable(QStringLiteral("badge %1,%2 %3x%4, first tab %5,%6")
                             .arg(badgeRect.x()).arg(badgeRect.y()).arg(badgeRect.width()).arg(badgeRect.height())
                             .arg(first.x()).arg(first.y())));
@@ -309,6 +364,66 @@ void TstMapWindow::mapCornersTakeThePanelColour()
         return QString();
     };
     QTRY_VERIFY2_WITH_TIMEOUT(offCorner().isEmpty(), qPrintable(offCorner()), 10000);
+}
+
+// The result of a tile download opens on its own, long after the click that
+// started it: the operator lands while it is up, with a real click on "降落",
+// and the command goes out; the box stays open above the window.
+void TstMapWindow::tileResultBlocksNoCommand()
+{
+    VehiclePeer peer;
+    QVERIFY(peer.listen());
+    station->button("tbtnMain2")->click();
+    station->vehicles()->setCurrentText(QStringLiteral("UAV1"));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("typeof receiveData === 'function' && !!window.objName")).toBool(), 20000);
+
+    auto *map = station->window.findChild<frmMapBaiDu *>();
+    QVERIFY(map);
+    const auto child = [map](const char *name) { return map->findChild<QWidget *>(QLatin1String(name)); };
+    eval(QStringLiteral("receiveData('rectangle', '116.404,40.0,116.5,40.0,116.5,39.915,116.404,39.915');"));
+    QTest::qWait(300);
+    qobject_cast<QComboBox *>(child("cboxMapArea"))->setCurrentIndex(2);
+    qobject_cast<QPushButton *>(child("btnLoad"))->click();
+    auto *zooms = qobject_cast<QTableWidget *>(child("tableWidget"));
+    for (int row = 0; row < zooms->rowCount(); ++row)
+        qobject_cast<QCheckBox *>(zooms->cellWidget(row, 0))->setChecked(row + 4 == 13);
+    QTemporaryDir tiles;
+    qobject_cast<QLineEdit *>(child("txtPath"))->setText(tiles.path());
+
+    // A modal box would hold this test inside its own event loop: such a box
+    // is noted and closed, so the test fails instead of hanging.
+    bool sawModal = false;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, this, [&sawModal] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            sawModal = true;
+            modal->close();
+        }
+    });
+    watchdog.start(50);
+    const QString result = QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!");
+    const auto resultBox = [this, &result]() -> QMessageBox * {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->text() == result)
+                return box;
+        return nullptr;
+    };
+    QTimer::singleShot(0, qobject_cast<QPushButton *>(child("btnDown")), &QPushButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(resultBox() || sawModal, 30000);
+    QVERIFY(!sawModal);
+    QMessageBox *box = resultBox();
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->parentWidget(), &station->window);
+
+    QAbstractButton *land = station->button("uav_control_Btn3");
+    QVERIFY(land->isVisible());
+    const QPoint centre = land->mapTo(&station->window, land->rect().center());
+    QTest::mouseClick(station->window.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(!receivedOf<UAVCommand>(peer).isEmpty(), 5000);
+    QCOMPARE(int(receivedOf<UAVCommand>(peer).last().second.Agent_CMD), 3);
+    QVERIFY(!sawModal);
+    QVERIFY(box->isVisible());
+    box->close();
 }
 
 int main(int argc, char **argv)

@@ -11,7 +11,6 @@ private slots:
     void services();
     void params_data();
     void params();
-    void paramNames();
 };
 
 void TestGimbalCommands::services_data()
@@ -67,15 +66,6 @@ void TestGimbalCommands::params()
     const auto built = gimbalParamCommand(vehicleOf(vehicle), name, value);
     CHECK_REFUSAL(built, error);
     if (error.isEmpty()) COMPARE_RECORDS(built.value, (GimbalParamSet{sentName.toStdString(), sentValue}));
-}
-
-void TestGimbalCommands::paramNames()
-{
-    const QStringList names = gimbalParamNames();
-    QCOMPARE(names.size(), 18);
-    QCOMPARE(names.first(), QStringLiteral("gimbal_kp"));
-    QCOMPARE(names.at(14), QStringLiteral("lockdown_hight"));
-    QCOMPARE(names.last(), QStringLiteral("GetConfig"));
 }
 
 QTEST_GUILESS_MAIN(TestGimbalCommands)

@@ -15,6 +15,7 @@ private slots:
     void geoFence();
     void echoTargets_data();
     void echoTargets();
+    void swarmEcho_data();
     void swarmEcho();
     void toastThrottle();
 };
@@ -98,32 +99,43 @@ void TestReceivedViews::echoTargets()
              qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
 }
 
+void TestReceivedViews::swarmEcho_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("texts");  // location, command, shape
+    QTest::newRow("rtk, follow, around_circle") << 5 << 11 << 4 << QStringList{"rtk", "follow", "around_circle"};
+    QTest::newRow("mocap, Ready, One_column") << 0 << 0 << 0 << QStringList{"mocap", "Ready", "One_column"};
+    QTest::newRow("gps, formation, Circular") << 4 << 5 << 3 << QStringList{"gps", "formation", "Circular"};
+    QTest::newRow("uwb, stop, Triangle") << 6 << 4 << 1 << QStringList{"uwb", "stop", "Triangle"};
+    // Named by value, whichever list the panel's combo holds at the moment.
+    QTest::newRow("Col_Around_Circle, Square") << 5 << 6 << 2 << QStringList{"rtk", "Col_Around_Circle", "Square"};
+    QTest::newRow("Col_Follow_UGV") << 5 << 8 << 0 << QStringList{"rtk", "Col_Follow_UGV", "One_column"};
+    // Sources the panel does not offer, unused commands, unknown shapes: empty.
+    QTest::newRow("T265") << 1 << 9 << 5 << QStringList{"", "", ""};
+    QTest::newRow("FAKE_ODOM is not mocap") << 3 << 10 << 255 << QStringList{"", "", ""};
+    QTest::newRow("VINS") << 7 << 12 << 4 << QStringList{"", "", "around_circle"};
+}
+
 void TestReceivedViews::swarmEcho()
 {
+    QFETCH(int, location);
+    QFETCH(int, command);
+    QFETCH(int, shape);
+    QFETCH(QStringList, texts);
     SwarmCommand c;
     c.swarm_num = 3;
-    c.location_source = 5;
-    c.swarm_cmd = 11;
+    c.location_source = uint8_t(location);
+    c.swarm_cmd = uint8_t(command);
     c.leader_pos = {1, 2.5f, 3};
     c.formation_size = 1.5f;
-    c.formation_shape = 4;
-    const QStringList locations{"mocap", "gps", "rtk", "uwb"};
-    const QStringList commands{"Ready", "init", "start"};
-    const QStringList shapes{"One_column", "Triangle"};
-    SwarmEchoTexts t = swarmEchoTexts(c, locations, commands, shapes);
+    c.formation_shape = uint8_t(shape);
+    const SwarmEchoTexts t = swarmEchoTexts(c);
     QCOMPARE(t.number, QStringLiteral("3"));
-    QCOMPARE(t.locationSource, QStringLiteral("rtk"));
-    QCOMPARE(t.command, QStringLiteral("follow"));
+    QCOMPARE((QStringList{t.locationSource, t.command, t.shape}), texts);
     QCOMPARE(t.position, QStringLiteral("1.00,2.50,3.00"));
     QCOMPARE(t.size, QStringLiteral("1.50"));
-    QCOMPARE(t.shape, QStringLiteral("around_circle"));
-    c.swarm_cmd = 9;  // past the list
-    c.formation_shape = 1;
-    c.location_source = 2;
-    t = swarmEchoTexts(c, locations, commands, shapes);
-    QCOMPARE(t.command, QString());
-    QCOMPARE(t.shape, QStringLiteral("Triangle"));
-    QCOMPARE(t.locationSource, QString());
 }
 
 void TestReceivedViews::toastThrottle()

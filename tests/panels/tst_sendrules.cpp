@@ -1,6 +1,6 @@
-#include "commandnumbering.h"
 #include "joysticklimits.h"
 #include "panelfixtures.h"
+#include "paramsends.h"
 #include "targetpacket.h"
 
 #include <QtTest>
@@ -11,9 +11,8 @@ class TestSendRules : public QObject
 {
     Q_OBJECT
 private slots:
-    void numbering_data();
-    void numbering();
-    void numberingSequences();
+    void paramsToAllUAVs_data();
+    void paramsToAllUAVs();
     void vehicleKinds_data();
     void vehicleKinds();
     void targetPackets_data();
@@ -24,50 +23,30 @@ private slots:
     void arrivalSettings();
 };
 
-void TestSendRules::numbering_data()
+void TestSendRules::paramsToAllUAVs_data()
 {
-    QTest::addColumn<uint>("counter");
-    QTest::addColumn<uint>("echo");
-    QTest::addColumn<bool>("hasEcho");
-    QTest::addColumn<uint>("id");
-    QTest::addColumn<uint>("next");
-    QTest::newRow("fresh vehicle") << 0u << 0u << false << 0u << 1u;
-    QTest::newRow("no echo yet, counter runs") << 2u << 0u << false << 2u << 3u;
-    QTest::newRow("echo ahead after a restart: one past it") << 0u << 500u << true << 501u << 502u;
-    QTest::newRow("echo equal to the counter") << 20u << 20u << true << 21u << 22u;
-    QTest::newRow("echo of the last command sent") << 21u << 20u << true << 21u << 22u;
-    QTest::newRow("stale echo changes nothing") << 20u << 7u << true << 20u << 21u;
-    QTest::newRow("echo 0 of a first command") << 0u << 0u << true << 1u << 2u;
-    QTest::newRow("compared as unsigned") << 5u << 0x80000000u << true << 0x80000001u << 0x80000002u;
+    QTest::addColumn<QList<int>>("registered");
+    QTest::addColumn<QList<int>>("recipients");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("two UAVs and a UGV") << QList<int>{-1, 1, 2} << QList<int>{1, 2}
+                                        << "确定将该参数修改发送给全部 2 架无人机（UAV1、UAV2）？";
+    QTest::newRow("one UAV") << QList<int>{3} << QList<int>{3} << "确定将该参数修改发送给全部 1 架无人机（UAV3）？";
+    QTest::newRow("UGVs only") << QList<int>{-2, -1} << QList<int>{} << "";
+    QTest::newRow("nobody") << QList<int>{} << QList<int>{} << "";
 }
 
-void TestSendRules::numbering()
+void TestSendRules::paramsToAllUAVs()
 {
-    QFETCH(uint, counter);
-    QFETCH(uint, echo);
-    QFETCH(bool, hasEcho);
-    QFETCH(uint, id);
-    QFETCH(uint, next);
-    const CommandNumber n = numberCommand(counter, echo, hasEcho);
-    QCOMPARE(n.id, uint32_t(id));
-    QCOMPARE(n.nextCounter, uint32_t(next));
-}
-
-void TestSendRules::numberingSequences()
-{
-    // Ten hold copies to a vehicle that echoed 41: 42 .. 51, then a UGV-style
-    // command (no echo read) on the same counter carries 52.
-    uint32_t counter = 0;
-    QList<uint32_t> ids;
-    for (int i = 0; i < 10; ++i) {
-        const CommandNumber n = numberCommand(counter, 41, true);
-        ids << n.id;
-        counter = n.nextCounter;
-    }
-    QList<uint32_t> expected;
-    for (uint32_t id = 42; id <= 51; ++id) expected << id;
-    QCOMPARE(ids, expected);
-    QCOMPARE(numberCommand(counter, 0, false).id, uint32_t(52));
+    QFETCH(QList<int>, registered);
+    QFETCH(QList<int>, recipients);
+    QFETCH(QString, question);
+    QList<VehicleRef> vehicles;
+    for (int key : registered) vehicles << *vehicleOf(key);
+    const QList<VehicleRef> got = paramRecipients(vehicles);
+    QList<int> keys;
+    for (const VehicleRef &v : got) keys << v.id;
+    QCOMPARE(keys, recipients);
+    if (!question.isEmpty()) QCOMPARE(paramToAllQuestion(got), question);
 }
 
 void TestSendRules::vehicleKinds_data()

@@ -192,7 +192,6 @@ void TestSwarmCommands::command()
     fields.y = typed[3];
     fields.z = typed[4];
     fields.locationIndex = location;
-    fields.commandIndex = commandIndex;
     fields.commandText = items.value(commandIndex);
     fields.shapeIndex = shape;
     const Built<SwarmCommand> built = swarmCommand(fields, button == "全部降落");

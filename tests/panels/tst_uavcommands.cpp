@@ -201,7 +201,7 @@ void TestUAVCommands::agentAndHold()
     QFETCH(QString, error);
     const CurrentVehicle v = vehicleOf(vehicle);
     const Built<UAVCommand> built =
-        button == "agent" ? agentCommand(v, static_cast<AgentCommand>(agent), comboMode)
+        button == "agent" ? agentCommand(v, static_cast<RecordValues::AgentCommand::Value>(agent), comboMode)
                           : holdCommand(v, button == "enter" ? HoldMode::Enter : HoldMode::Leave);
     CHECK_REFUSAL(built, error);
     if (!error.isEmpty()) return;

@@ -108,10 +108,10 @@ void TestUGVCommands::buttons_data()
     QTest::addColumn<int>("vehicle");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("error");
-    QTest::newRow("停止") << -1 << int(UGVMode::Hold) << "";
-    QTest::newRow("测试：走圆") << -3 << int(UGVMode::Test) << "";
-    QTest::newRow("停止 refused for a UAV") << 1 << int(UGVMode::Hold) << "UAV1";
-    QTest::newRow("no vehicle") << 0 << int(UGVMode::Test) << "请先选择车辆";
+    QTest::newRow("停止") << -1 << int(RecordValues::UgvMode::Hold) << "";
+    QTest::newRow("测试：走圆") << -3 << int(RecordValues::UgvMode::Test) << "";
+    QTest::newRow("停止 refused for a UAV") << 1 << int(RecordValues::UgvMode::Hold) << "UAV1";
+    QTest::newRow("no vehicle") << 0 << int(RecordValues::UgvMode::Test) << "请先选择车辆";
 }
 
 void TestUGVCommands::buttons()
@@ -119,7 +119,7 @@ void TestUGVCommands::buttons()
     QFETCH(int, vehicle);
     QFETCH(int, mode);
     QFETCH(QString, error);
-    const Built<UGVCommand> built = ugvButtonCommand(vehicleOf(vehicle), static_cast<UGVMode>(mode));
+    const Built<UGVCommand> built = ugvButtonCommand(vehicleOf(vehicle), static_cast<RecordValues::UgvMode::Value>(mode));
     CHECK_REFUSAL(built, error);
     if (!error.isEmpty()) return;
     UGVCommand expected;

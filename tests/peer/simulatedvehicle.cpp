@@ -34,7 +34,13 @@ QHostAddress SimulatedVehicle::addressOf(Kind kind, int number)
 
 SimulatedVehicle::SimulatedVehicle(Kind kind, int number, Motion motion, Options options,
                                    std::function<void(const std::string &)> print, QObject *parent)
-    : QObject(parent), kind_(kind), number_(number), motion_(motion), options_(options), print_(std::move(print))
+    : QObject(parent),
+      kind_(kind),
+      number_(number),
+      motion_(motion),
+      options_(options),
+      print_(std::move(print)),
+      parameters_(number)
 {
     connect(&peer_, &VehiclePeer::frameReceived, this, &SimulatedVehicle::takeFrames);
     connect(&stateTimer_, &QTimer::timeout, this, &SimulatedVehicle::sendState);
@@ -114,8 +120,9 @@ void SimulatedVehicle::sendState()
         s.attitude = attitude;
         s.attitude_q = quaternion;
         s.attitude_rate = {0, 0, static_cast<float>(motion_.angularSpeed)};
-        s.battery_state = 16.4f;
-        s.battery_percetage = 0.9f;
+        // A four-cell pack: 3.4 V a cell empty, 4.2 V full.
+        s.battery_state = static_cast<float>(4 * (3.4 + 0.8 * options_.battery));
+        s.battery_percetage = static_cast<float>(options_.battery);
         send(s);
     } else {
         UGVState s;
@@ -183,20 +190,33 @@ void SimulatedVehicle::takeFrames()
     peer_.received.clear();
     for (const ReceivedFrame &frame : frames) {
         std::string text;
-        bool echoed = false;
+        std::string reply;
         forEachRecordType([&](auto record) {
             using R = decltype(record);
             if (frame.type != MsgTypeOf<R>::value || !frame.as(record)) return;
             text = recordText(record);
-            // A kind the station receives back is a command the vehicle echoes.
-            if constexpr (received::Contains<R, received::AnyRecord>::value) {
+            if constexpr (std::is_same_v<R, ParamSettings>) {
+                reply = answerParameters(record);
+            } else if constexpr (received::Contains<R, received::AnyRecord>::value) {
+                // A kind the station receives back is a command the vehicle echoes.
                 send(record);
-                echoed = true;
+                reply = "  (echoed)";
             }
         });
         if (text.empty()) text = "frame of unknown type " + std::to_string(frame.type);
-        print_(name().toStdString() + " <- " + text + (echoed ? "  (echoed)" : ""));
+        print_(name().toStdString() + " <- " + text + reply);
     }
+}
+
+std::string SimulatedVehicle::answerParameters(const ParamSettings &request)
+{
+    // A ground vehicle's bridge keeps no flight parameters.
+    if (kind_ != Kind::Uav) return {};
+    const std::optional<ParamSettings> group = parameters_.answer(request);
+    if (!group) return {};
+    send(*group);
+    return "  (answered with group " + std::to_string(group->module) + ", " + std::to_string(group->params.size()) +
+           " parameters)";
 }
 
 template <class R> void SimulatedVehicle::send(const R &record)

@@ -2,8 +2,10 @@
 // One simulated vehicle for a person watching the station: it flies (or drives)
 // a circle, sends its states, heartbeats, now and then a text message and, as a
 // UAV, its gimbal state, from its own loopback address; it prints every record
-// the station sends it and echoes the commands a vehicle echoes.
+// the station sends it, echoes the commands a vehicle echoes and, as a UAV,
+// answers parameter loads and edits with its parameter groups.
 
+#include "vehicleparameters.h"
 #include "vehiclepeer.h"
 
 #include <QElapsedTimer>
@@ -31,6 +33,7 @@ public:
     struct Options {
         double stateRate = 10;  // states per second
         bool tcp = false;       // TCP to the station instead of datagrams
+        double battery = 0.9;   // a UAV's remaining charge, 0 to 1
     };
 
     // UAV n at 127.0.0.(n+1), UGV n at 127.0.1.(n+1): every vehicle has an
@@ -55,6 +58,8 @@ private:
     void sendGimbalState();
     void sendText();
     void takeFrames();
+    // Sends the vehicle's answer to a parameter group; what the printed line adds about it.
+    std::string answerParameters(const ParamSettings &request);
     template <class R> void send(const R &record);
     bool sendBytes(const QByteArray &frame);
     double seconds() const;
@@ -65,6 +70,7 @@ private:
     Options options_;
     std::function<void(const std::string &)> print_;
     VehiclePeer peer_;
+    VehicleParameters parameters_;
     QElapsedTimer clock_;
     QTimer stateTimer_;
     QTimer heartbeatTimer_;

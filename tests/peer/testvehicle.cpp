@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Simulated vehicles for the ground station on this computer. UAV n sends from 127.0.0.(n+1) and "
         "UGV n from 127.0.1.(n+1): register them under these addresses. Each prints what the station "
-        "sends it and echoes the commands a vehicle echoes."));
+        "sends it and echoes the commands a vehicle echoes. UAVs answer the station's parameter loads and "
+        "edits with their four parameter groups."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("uavs"), QStringLiteral("Number of UAVs (0 to 127)."), QStringLiteral("N"), QStringLiteral("1")},
@@ -57,15 +58,19 @@ int main(int argc, char *argv[])
         {QStringLiteral("tcp"), QStringLiteral("Send by TCP to the station's port 55556 instead of datagrams to 55555.")},
         {QStringLiteral("seconds"), QStringLiteral("Stop after this many seconds (0: run until interrupted)."),
          QStringLiteral("S"), QStringLiteral("0")},
+        {QStringLiteral("battery"),
+         QStringLiteral("Remaining charge of every UAV, 0 to 1 (the station warns below 0.25 and again below 0.2)."),
+         QStringLiteral("F"), QStringLiteral("0.9")},
     });
     parser.process(app);
 
     int uavCount = 0, ugvCount = 0;
-    double rate = 0, seconds = 0;
+    double rate = 0, seconds = 0, battery = 0;
     if (!readCount(parser, QStringLiteral("uavs"), 127, uavCount) ||
         !readCount(parser, QStringLiteral("ugvs"), 128, ugvCount) ||
         !readNumber(parser, QStringLiteral("rate"), 0.1, 500, rate) ||
-        !readNumber(parser, QStringLiteral("seconds"), 0, 1e6, seconds))
+        !readNumber(parser, QStringLiteral("seconds"), 0, 1e6, seconds) ||
+        !readNumber(parser, QStringLiteral("battery"), 0, 1, battery))
         return 2;
     if (uavCount + ugvCount == 0) {
         std::fprintf(stderr, "no vehicles: give --uavs or --ugvs\n");
@@ -75,6 +80,7 @@ int main(int argc, char *argv[])
     SimulatedVehicle::Options options;
     options.stateRate = rate;
     options.tcp = parser.isSet(QStringLiteral("tcp"));
+    options.battery = battery;
 
     // UAVs share one circle at 5 m height, UGVs a wider one on the ground,
     // spaced evenly so that none overlaps another.

@@ -7,11 +7,14 @@
 #include "recordfiller.h"
 #include "recordtext.h"
 #include "showimage.h"
+#include "uavparamui.h"
 #include "vehiclepeer.h"
 
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QSet>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -89,6 +92,47 @@ double planarRadius(const f32x3 &p)
     return std::hypot(p[0], p[1]);
 }
 
+// The heading of a vehicle on its circle is the direction it moves in, as an
+// angle within ±π.
+void checkHeading(const f32x3 &attitude, const f32x3 &velocity)
+{
+    const double yaw = attitude[2];
+    QVERIFY2(std::abs(yaw) <= M_PI + 1e-6, qPrintable(QString::number(yaw)));
+    const double along = std::atan2(velocity[1], velocity[0]);
+    QVERIFY2(std::abs(std::remainder(yaw - along, 2 * M_PI)) < 1e-3,
+             qPrintable(QStringLiteral("%1 %2").arg(yaw).arg(along)));
+}
+
+// As the station sends: one TCP connection to a vehicle's command port.
+class CommandLine
+{
+public:
+    explicit CommandLine(const QString &vehicleAddress)
+    {
+        socket.connectToHost(QHostAddress(vehicleAddress), VehiclePeer::kVehicleCommandPort);
+    }
+    bool connected() { return socket.waitForConnected(3000); }
+    template <class R> void send(const R &record, int key)
+    {
+        socket.write(VehiclePeer::frame(record, key));
+        socket.waitForBytesWritten(3000);
+    }
+
+private:
+    QTcpSocket socket;
+};
+
+// The parameter groups a vehicle has sent the station so far.
+QList<ParamSettings> parameterGroups(const QList<ReceivedFrame> &frames, int key)
+{
+    QList<ParamSettings> groups;
+    for (const ReceivedFrame &f : frames) {
+        ParamSettings group;
+        if (f.key == key && f.as(group)) groups.append(group);
+    }
+    return groups;
+}
+
 }  // namespace
 
 class TestTestVehicle : public QObject
@@ -101,6 +145,10 @@ private slots:
     void eachVehicleSendsFromItsOwnAddress_data();
     void eachVehicleSendsFromItsOwnAddress();
     void commandsArePrintedAndEchoed();
+    void parameterLoadFillsEveryPage_data();
+    void parameterLoadFillsEveryPage();
+    void parameterEditsAreKeptAndEchoed();
+    void batteryChargeIsTheOperatorsChoice();
     void theHubAcceptsEveryVehicle();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
@@ -202,10 +250,12 @@ void TestTestVehicle::eachVehicleSendsFromItsOwnAddress()
             QCOMPARE(int(uav.uav_id), f.key);
             QVERIFY(std::abs(planarRadius(uav.position) - 10) < 1e-3);
             QCOMPARE(uav.position[2], 5.0f);
+            checkHeading(uav.attitude, uav.velocity);
             stateStamps[f.key].push_back(qint64(uav.stamp_sec) * 1000 + uav.stamp_nsec / 1000000);
         } else if (f.as(ugv)) {
             QCOMPARE(-int(ugv.ugv_id), f.key);
             QVERIFY(std::abs(planarRadius(ugv.position) - 20) < 1e-3);
+            checkHeading(ugv.attitude, ugv.velocity);
             stateStamps[f.key].push_back(qint64(ugv.stamp_sec) * 1000 + ugv.stamp_nsec / 1000000);
         } else if (f.as(gimbal)) {
             QCOMPARE(int(gimbal.Id), f.key);
@@ -253,12 +303,13 @@ void TestTestVehicle::commandsArePrintedAndEchoed()
     const auto command = [](const auto &record, bool echoed) {
         return Case{VehiclePeer::frame(record, 1), recordText(record), echoed};
     };
-    // What a vehicle echoes is what the station receives back: commands,
-    // swarm commands and parameter sets; the rest is only printed.
+    // What a vehicle echoes is what the station receives back: commands and
+    // swarm commands; the rest is only printed (parameter groups of names the
+    // vehicle does not have change nothing and get no answer).
     const std::vector<Case> cases{
         command(filledRecord<UAVCommand>(), true),
         command(filledRecord<SwarmCommand>(20, 4), true),
-        command(filledRecord<ParamSettings>(20, 3), true),
+        command(filledRecord<ParamSettings>(20, 3), false),
         command(filledRecord<ModeSelection>(20, 3), false),
         command(filledRecord<GimbalControl>(20, 3), false),
         command(filledRecord<WindowPosition>(20, 3), false),
@@ -290,6 +341,135 @@ void TestTestVehicle::commandsArePrintedAndEchoed()
     for (const Case &c : cases)
         if (c.echoed) expected.append(c.frame);
     QCOMPARE(echoes, expected);
+}
+
+void TestTestVehicle::parameterLoadFillsEveryPage_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("someName");
+    QTest::newRow("control") << 1 << "/communication_bridge/" << "geo_fence/x_max";
+    QTest::newRow("communication") << 2 << "/communication_bridge/" << "ROBOT_ID";
+    QTest::newRow("swarm") << 3 << "/communication_bridge/" << "warning_distance";
+    QTest::newRow("trajectory") << 4 << "/communication_bridge/Controller_Test/" << "Circle/linear_vel";
+}
+
+// "加载" on a parameter page asks the vehicle for the page's group: the UAV
+// answers with a short list whose every name the page knows and describes;
+// a UGV answers nothing.
+void TestTestVehicle::parameterLoadFillsEveryPage()
+{
+    QFETCH(int, module);
+    QFETCH(QString, prefix);
+    QFETCH(QString, someName);
+    DatagramReceiver station;
+    TestVehicleProcess vehicles({"--uavs", "2", "--ugvs", "1", "--seconds", "20"});
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UGV1 at 127.0.1.2")), 5000);
+
+    UAVParamUI page;
+    const std::map<int, void (UAVParamUI::*)()> init{{1, &UAVParamUI::initUavControlParam},
+                                                     {2, &UAVParamUI::initUavCommunicationParam},
+                                                     {3, &UAVParamUI::initSwarmControlParam},
+                                                     {4, &UAVParamUI::initUavCommandParam}};
+    (page.*init.at(module))();
+    ParamSettings load;
+    connect(&page, &UAVParamUI::sendParamSettings, this, [&load](ParamSettings group) { load = group; });
+    page.findChild<QPushButton *>()->click();
+    QCOMPARE(int(load.module), module);
+    QVERIFY(load.params.empty());
+
+    CommandLine toUav2(QStringLiteral("127.0.0.3"));
+    CommandLine toUgv1(QStringLiteral("127.0.1.2"));
+    QVERIFY(toUav2.connected() && toUgv1.connected());
+    toUgv1.send(load, -1);
+    toUav2.send(load, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 2).size(), 1, 5000);
+    QVERIFY(vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(load)) + '\n'));
+    QTest::qWait(200);
+    QVERIFY(parameterGroups(station.frames, -1).isEmpty());
+
+    const ParamSettings group = parameterGroups(station.frames, 2).first();
+    QCOMPARE(int(group.module), module);
+    QVERIFY(group.params.size() >= 4 && group.params.size() <= 20);
+    page.updateParamSettings(group);
+    auto *table = page.findChild<QTableWidget *>();
+    QCOMPARE(table->rowCount(), int(group.params.size()));
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const ParamEntry &entry = group.params.at(size_t(row));
+        const QString name = QString::fromStdString(entry.name);
+        QVERIFY2(name.startsWith(prefix), qPrintable(name));
+        shown << table->item(row, 0)->text();
+        QCOMPARE(shown.last(), name.mid(prefix.size()));
+        QVERIFY2(!table->item(row, 2)->text().isEmpty(), qPrintable(name));
+        // Each value reads as its type says: a wrong one would be refused by
+        // the page the first time the operator edits it.
+        const QString value = QString::fromStdString(entry.value);
+        bool ok = true;
+        if (entry.type == 1) value.toInt(&ok);
+        else if (entry.type == 3) value.toDouble(&ok);
+        else if (entry.type == 6) ok = value == QLatin1String("true") || value == QLatin1String("false");
+        else QCOMPARE(int(entry.type), 5);
+        QVERIFY2(ok, qPrintable(name + ' ' + value));
+    }
+    QVERIFY2(shown.contains(someName), qPrintable(shown.join(' ')));
+    if (module == 2)
+        QCOMPARE(table->item(shown.indexOf(someName), 1)->text(), QStringLiteral("2"));
+    const QString printed = QStringLiteral("UAV2 <- %1  (answered with group %2, %3 parameters)\n")
+                                .arg(QString::fromStdString(recordText(load)))
+                                .arg(module)
+                                .arg(group.params.size());
+    QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(printed), qPrintable(printed), 5000);
+}
+
+// An edit comes back inside the vehicle's whole group, and a later load shows
+// it; names the vehicle does not have change nothing and get no answer.
+void TestTestVehicle::parameterEditsAreKeptAndEchoed()
+{
+    DatagramReceiver station;
+    TestVehicleProcess vehicles({"--uavs", "1", "--seconds", "20"});
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), 5000);
+    CommandLine toUav1(QStringLiteral("127.0.0.2"));
+    QVERIFY(toUav1.connected());
+
+    toUav1.send(ParamSettings{1, {}}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 1, 5000);
+    ParamSettings control = parameterGroups(station.frames, 1).first();
+
+    const std::string fence = "/communication_bridge/geo_fence/x_max";
+    toUav1.send(ParamSettings{1, {ParamEntry{3, fence, "45.5"}}}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 2, 5000);
+    for (ParamEntry &entry : control.params)
+        if (entry.name == fence) entry.value = "45.5";
+    QCOMPARE(parameterGroups(station.frames, 1).last(), control);
+
+    // The trajectory choice of the command panel: parameters of the trajectory
+    // node, none of them in a group.
+    toUav1.send(ParamSettings{1, {ParamEntry{1, "/communication_bridge/trajectory_mode", "1"}}}, 1);
+    toUav1.send(ParamSettings{3, {ParamEntry{3, "/communication_bridge/no_such_parameter", "1.0"}}}, 1);
+    toUav1.send(ParamSettings{9, {}}, 1);
+    toUav1.send(ParamSettings{1, {}}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 3, 5000);
+    QTest::qWait(200);
+    QCOMPARE(parameterGroups(station.frames, 1).size(), 3);
+    QCOMPARE(parameterGroups(station.frames, 1).last(), control);
+}
+
+void TestTestVehicle::batteryChargeIsTheOperatorsChoice()
+{
+    DatagramReceiver station;
+    TestVehicleProcess vehicles({"--uavs", "1", "--battery", "0.15", "--rate", "20", "--seconds", "0.5"});
+    QVERIFY(vehicles.finishedCleanly());
+    QTest::qWait(100);
+    int states = 0;
+    for (const ReceivedFrame &f : station.frames) {
+        UAVState uav;
+        if (!f.as(uav)) continue;
+        ++states;
+        QCOMPARE(uav.battery_percetage, 0.15f);
+        QVERIFY2(uav.battery_state > 13.6f && uav.battery_state < 14.2f, qPrintable(QString::number(uav.battery_state)));
+    }
+    QVERIFY(states > 0);
 }
 
 void TestTestVehicle::theHubAcceptsEveryVehicle()
@@ -344,6 +524,7 @@ void TestTestVehicle::refusesWhatItCannotDo_data()
     QTest::newRow("too many UAVs") << QStringList{"--uavs", "128"} << "--uavs takes a whole number from 0 to 127";
     QTest::newRow("part of a vehicle") << QStringList{"--ugvs", "1.5"} << "--ugvs takes a whole number from 0 to 128";
     QTest::newRow("no rate") << QStringList{"--rate", "0"} << "--rate takes a number from 0.1 to 500";
+    QTest::newRow("overcharged") << QStringList{"--battery", "1.5"} << "--battery takes a number from 0 to 1";
     QTest::newRow("address taken") << QStringList{} << "UAV1: cannot listen on 127.0.0.2:8889";
 }
 

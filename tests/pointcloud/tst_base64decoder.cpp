@@ -10,8 +10,9 @@ private slots:
     void knownTexts_data();
     void knownTexts();
     void roundTripsEveryLength();
-    void refusedTexts_data();
-    void refusedTexts();
+    void foreignCharactersAreSkipped_data();
+    void foreignCharactersAreSkipped();
+    void readsAsQtsDecoderOnNoisyText();
 };
 
 void TestBase64Decoder::knownTexts_data()
@@ -37,9 +38,7 @@ void TestBase64Decoder::knownTexts()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QByteArray decoded("stale");
-    QVERIFY(decodeBase64(text, &decoded));
-    QCOMPARE(decoded, bytes);
+    QCOMPARE(decodeBase64(text), bytes);
 }
 
 void TestBase64Decoder::roundTripsEveryLength()
@@ -55,41 +54,55 @@ void TestBase64Decoder::roundTripsEveryLength()
             c = char(random.bounded(256));
         for (QByteArray::Base64Options options :
              {QByteArray::Base64Options(QByteArray::Base64Encoding), QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals}) {
-            QByteArray decoded;
-            QVERIFY(decodeBase64(QString::fromLatin1(bytes.toBase64(options)), &decoded));
+            const QByteArray decoded = decodeBase64(QString::fromLatin1(bytes.toBase64(options)));
             QVERIFY2(decoded == bytes, qPrintable(QStringLiteral("length %1").arg(n)));
         }
     }
 }
 
-void TestBase64Decoder::refusedTexts_data()
+// Characters outside the alphabet are skipped and the letters left read as
+// one stream, as Qt's own decoder reads them.
+void TestBase64Decoder::foreignCharactersAreSkipped_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("punctuation") << "Zm9v!A==";
-    QTest::newRow("space inside") << "Zm 9v";
-    QTest::newRow("line break at the end") << "Zm9v\n";
-    QTest::newRow("url-safe minus") << "Zm-v";
-    QTest::newRow("url-safe underscore") << "Zm_v";
-    QTest::newRow("NUL") << QString(QStringLiteral("Zm9v")) + QChar(0) + QStringLiteral("AAA");
-    QTest::newRow("latin-1 letter") << QStringLiteral("Zm9\u00e9");
-    QTest::newRow("wide letter with the low byte of 'A'") << QStringLiteral("Zm9\u0141");
-    QTest::newRow("wide letter with the low byte of '+'") << QStringLiteral("\u042bm9v");
-    QTest::newRow("padding short of four") << "Zg=";
-    QTest::newRow("three padding signs") << "Z===";
-    QTest::newRow("padding only") << "====";
-    QTest::newRow("padding in the middle") << "Zg==Zg==";
-    QTest::newRow("padding first") << "=Zg=";
-    QTest::newRow("one letter") << "Z";
-    QTest::newRow("one letter after whole groups") << "Zm9vY";
-    QTest::newRow("bad letter in the last group") << "Zm9vY!";
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("punctuation") << "Zm9v!YmFy" << QByteArray("foobar");
+    QTest::newRow("line breaks") << "Zm9v\nYmFy\r\n" << QByteArray("foobar");
+    QTest::newRow("spaces and tabs") << " Zm 9v\tYg== " << QByteArray("foob");
+    QTest::newRow("url-safe letters") << "Zm-9_v" << QByteArray("foo");
+    QTest::newRow("NUL") << QString(QStringLiteral("Zm9v")) + QChar(0) + QStringLiteral("YmFy") << QByteArray("foobar");
+    QTest::newRow("latin-1 letter") << QStringLiteral("Zm\u00e99v") << QByteArray("foo");
+    QTest::newRow("wide letter with the low byte of 'A'") << QStringLiteral("Zm9\u0141v") << QByteArray("foo");
+    QTest::newRow("wide letter with the low byte of '+'") << QStringLiteral("\u042bZm9v") << QByteArray("foo");
+    QTest::newRow("padding in the middle: one stream") << "Zg==Zg==" << QByteArray::fromHex("660660");
+    QTest::newRow("padding first") << "=Zg=" << QByteArray("f");
+    QTest::newRow("padding only") << "====" << QByteArray();
+    QTest::newRow("one letter") << "Z" << QByteArray();
+    QTest::newRow("one letter after whole groups") << "Zm9vY" << QByteArray("foo");
+    QTest::newRow("nothing of the alphabet") << "!!!!" << QByteArray();
 }
 
-void TestBase64Decoder::refusedTexts()
+void TestBase64Decoder::foreignCharactersAreSkipped()
 {
     QFETCH(QString, text);
-    QByteArray decoded("stale");
-    QVERIFY(!decodeBase64(text, &decoded));
-    QVERIFY(decoded.isEmpty());
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(decodeBase64(text), bytes);
+    QCOMPARE(decodeBase64(text), QByteArray::fromBase64(text.toUtf8()));
+}
+
+void TestBase64Decoder::readsAsQtsDecoderOnNoisyText()
+{
+    QRandomGenerator random(7);
+    const QString noise = QStringLiteral(" \n\r\t=-_!.\u00e9\u0141\u042b");
+    for (int round = 0; round < 500; ++round) {
+        QByteArray bytes(int(random.bounded(200)), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        QString text = QString::fromLatin1(bytes.toBase64());
+        for (int k = int(random.bounded(6)); k > 0; --k)
+            text.insert(int(random.bounded(text.size() + 1)), noise[int(random.bounded(noise.size()))]);
+        QVERIFY2(decodeBase64(text) == QByteArray::fromBase64(text.toUtf8()), qPrintable(text));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBase64Decoder)

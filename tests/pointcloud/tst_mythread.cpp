@@ -34,6 +34,7 @@ class TestMyThread : public QObject
 private slots:
     void initTestCase();
     void decodesIntoTheScene();
+    void emptyCloudClearsItsLayer();
     void unknownKindStillFinishes();
     void newestWaitingMessageReplacesOlderOnes();
     void lastMessageOfABurstIsAlwaysDecoded();
@@ -71,6 +72,26 @@ void TestMyThread::decodesIntoTheScene()
     QCOMPARE(position.x, 2.5);
     QCOMPARE(position.y, -1.0);
     QCOMPARE(position.z, 0.5);
+}
+
+// A cloud that decodes to no point (here: text that is not JSON) is handed
+// over too and clears its layer; the other layers stay.
+void TestMyThread::emptyCloudClearsItsLayer()
+{
+    opengl_widget scene;
+    MyThread worker;
+    worker.setScene(&scene);
+    const QString cloud = CloudEncoder::cloudMessage(QStringLiteral("/plain/cloud"), CloudEncoder::records({1, 2, 3}));
+    worker.offer(cloud, GridMapCloud);
+    QVERIFY(worker.wait(10000));
+    worker.offer(cloud, OctomapCloud);
+    QVERIFY(worker.wait(10000));
+    QTRY_COMPARE(scene.octomapCloud().size(), 4);
+    QCOMPARE(scene.gridMapCloud().size(), 4);
+    worker.offer(QStringLiteral("{\"topic\":"), GridMapCloud);
+    QVERIFY(worker.wait(10000));
+    QTRY_VERIFY(scene.gridMapCloud().isEmpty());
+    QCOMPARE(scene.octomapCloud().size(), 4);
 }
 
 void TestMyThread::unknownKindStillFinishes()

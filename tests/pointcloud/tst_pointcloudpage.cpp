@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -91,7 +93,7 @@ private slots:
     void init();
     void cleanup();
     void subscribesAndShowsWhatArrives();
-    void malformedMessagesAreDroppedAndLaterOnesDecoded();
+    void defectiveMessagesReadAsDefaults();
     void publishesTheGoal();
     void refusesGoalsThatCannotBeSent_data();
     void refusesGoalsThatCannotBeSent();
@@ -172,41 +174,51 @@ void TestPointCloudPage::subscribesAndShowsWhatArrives()
         QVERIFY(std::abs(scene->gridMapCloud()[i + 2] - 1.0f) < 0.01f);
 }
 
-void TestPointCloudPage::malformedMessagesAreDroppedAndLaterOnesDecoded()
+// Messages of no subscribed topic are never decoded; defects in the body of a
+// subscribed topic read as defaults, so a cloud or path that decodes to
+// nothing clears its layer, and later messages still get through.
+void TestPointCloudPage::defectiveMessagesReadAsDefaults()
 {
     connectPage(3);
-    peer->send(CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(4, 0.5f))));
+    const QString compressedGrid = CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(4, 0.5f)));
+    peer->send(compressedGrid);
     QTRY_COMPARE(scene->gridMapCloud().size(), 16 * 4);
     const QVector<float> shownCloud = scene->gridMapCloud();
     peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
     QTRY_COMPARE(scene->optimalPath().size(), 3);
 
-    const QStringList malformed{
+    const QStringList unrouted{
         QStringLiteral("not json at all"),
         QStringLiteral("{\"op\":\"status\",\"level\":\"error\",\"msg\":\"unknown topic\"}"),
         QStringLiteral("{\"topic\":42}"),
         publish(QStringLiteral("/uav3/corvanthel/motion_planning/goal"), QStringLiteral("{}")),
-        CloudEncoder::cloudMessage(gridTopic, CloudEncoder::records(grid(4, 0.5f))),   // plain on a compressed topic
-        CloudEncoder::cloudMessage(gridTopic, QByteArray()),                            // decodes to nothing
-        publish(gridTopic, QStringLiteral("{\"data\":17}")),
-        publish(gridTopic, QStringLiteral("\"msg\"")),
-        publish(pathTopic, QStringLiteral("{\"points\":[1,\"a\"]}")),
-        publish(pathTopic, QStringLiteral("{\"points\":{\"x\":1}}")),
-        publish(meshTopic, QStringLiteral("{\"pose\":{\"position\":{\"x\":\"1\",\"y\":0,\"z\":0}}}")),
-        publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":null}]}")),
     };
-    for (const QString &text : malformed) {
+    for (const QString &text : unrouted)
         peer->send(text);
-        // One at a time, so no message is dropped only because its worker is busy.
-        QTest::qWait(50);
-    }
     peer->client->sendBinaryMessage(QByteArray("\x00\x01binary", 8));
-
-    // A valid message after all that still gets through its topic's worker.
-    peer->send(publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":{\"position\":{\"x\":1,\"y\":1,\"z\":1}}}]}")));
-    QTRY_COMPARE(scene->trajectory(), (QVector<float>{1, 1, 1}));
+    QTest::qWait(200);
     QCOMPARE(scene->gridMapCloud(), shownCloud);
     QCOMPARE(scene->optimalPath(), (QVector<float>{1, 2, 3}));
+
+    // One at a time, so no message waits behind another of its topic.
+    const std::pair<QString, std::function<bool()>> defective[] = {
+        {publish(pathTopic, QStringLiteral("{\"points\":[1,\"a\"]}")),
+         [&] { return scene->optimalPath() == QVector<float>(6, 0.0f); }},
+        {CloudEncoder::cloudMessage(gridTopic, CloudEncoder::records(grid(4, 0.5f))),   // plain on a compressed topic
+         [&] { return scene->gridMapCloud().isEmpty(); }},
+        {compressedGrid, [&] { return scene->gridMapCloud() == shownCloud; }},
+        {publish(gridTopic, QStringLiteral("{\"data\":17}")), [&] { return scene->gridMapCloud().isEmpty(); }},
+        {publish(pathTopic, QStringLiteral("{\"points\":{\"x\":1}}")), [&] { return scene->optimalPath().isEmpty(); }},
+        {publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":null}]}")),
+         [&] { return scene->trajectory() == QVector<float>{0, 0, 0}; }},
+    };
+    for (const auto &[text, shown] : defective) {
+        peer->send(text);
+        QTRY_VERIFY2(shown(), qPrintable(text.left(200)));
+    }
+
+    peer->send(publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":{\"position\":{\"x\":1,\"y\":1,\"z\":1}}}]}")));
+    QTRY_COMPARE(scene->trajectory(), (QVector<float>{1, 1, 1}));
     QVERIFY(peer->received.isEmpty());
 }
 
@@ -269,6 +281,8 @@ void TestPointCloudPage::refusesGoalsThatCannotBeSent()
     QVERIFY(box != nullptr);
     QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
     QVERIFY(!box->text().isEmpty());
+    QVERIFY(!box->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
     QTest::qWait(100);
     QVERIFY(peer->received.isEmpty());
     QVERIFY(!scene->isGoalMarkerShown());

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -67,8 +68,9 @@ private slots:
     void vehiclePose();
     void pointLists();
     void odomPose();
-    void malformedMessagesAreDropped_data();
-    void malformedMessagesAreDropped();
+    void defectsReadAsDefaults_data();
+    void defectsReadAsDefaults();
+    void kindsWithoutParser();
     void messageTopic_data();
     void messageTopic();
 };
@@ -105,7 +107,7 @@ void TestRosbridgeDecoder::plainCloud()
     QFETCH(QVector<float>, expected);
     for (int kind : {GridMapCloud, OctomapCloud}) {
         const DecodedMessage decoded = RosbridgeDecoder::decode(message(plainTopic, msg), kind);
-        QVERIFY2(decoded.ok, qPrintable(decoded.error));
+        QVERIFY2(decoded.ok && decoded.note.isEmpty(), qPrintable(decoded.note));
         QCOMPARE(decoded.values, expected);
     }
 }
@@ -120,7 +122,7 @@ void TestRosbridgeDecoder::compressedCloudRoundTrip()
 
     const DecodedMessage decoded =
         RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, compressed), OctomapCloud);
-    QVERIFY2(decoded.ok, qPrintable(decoded.error));
+    QVERIFY2(decoded.ok && decoded.note.isEmpty(), qPrintable(decoded.note));
     QCOMPARE(decoded.values.size(), 500 * 4);
     for (int i = 3; i < decoded.values.size(); i += 4)
         QCOMPARE(decoded.values[i], 0.0f);
@@ -137,10 +139,13 @@ void TestRosbridgeDecoder::compressedWordIsCaseSensitive()
         CloudEncoder::cloudMessage(plainTopic + QStringLiteral("/Compressed"), records), GridMapCloud);
     QVERIFY(plain.ok);
     QCOMPARE(plain.values, (QVector<float>{1, 2, 3, 0}));
-    // The same plain records on a compressed topic are no compressed stream.
+    // The same plain records on a compressed topic are no compressed stream:
+    // the decoder refuses them and the layer is cleared.
     const DecodedMessage refused =
         RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, records), GridMapCloud);
-    QVERIFY(!refused.ok);
+    QVERIFY(refused.ok);
+    QVERIFY(refused.values.isEmpty());
+    QVERIFY(!refused.note.isEmpty());
 }
 
 void TestRosbridgeDecoder::corruptCompressedCloudsAreRefusedQuickly_data()
@@ -168,10 +173,13 @@ void TestRosbridgeDecoder::corruptCompressedCloudsAreRefusedQuickly()
     QString error;
     QVERIFY(!CloudCodec::decompress(bytes, &records, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(records.isEmpty());
+    // The points decoded before the fault, if any, are still handed over.
+    QCOMPARE(records.size() % 16, 0);
     const DecodedMessage decoded =
         RosbridgeDecoder::decode(CloudEncoder::cloudMessage(compressedTopic, bytes), GridMapCloud);
-    QVERIFY(!decoded.ok);
+    QVERIFY(decoded.ok);
+    QCOMPARE(decoded.values.size(), records.size() / 16 * 4);
+    QCOMPARE(decoded.note, error);
 }
 
 void TestRosbridgeDecoder::vehiclePose_data()
@@ -190,7 +198,7 @@ void TestRosbridgeDecoder::vehiclePose()
                             .arg(std::sin(theta / 2), 0, 'g', 17)
                             .arg(std::cos(theta / 2), 0, 'g', 17);
     const DecodedMessage decoded = RosbridgeDecoder::decode(message(QStringLiteral("/mesh"), msg), VehicleMeshPose);
-    QVERIFY2(decoded.ok, qPrintable(decoded.error));
+    QVERIFY2(decoded.ok && decoded.note.isEmpty(), qPrintable(decoded.note));
     QCOMPARE(decoded.values.size(), 6);
     QCOMPARE(decoded.values[0], 1.5f);
     QCOMPARE(decoded.values[1], -2.0f);
@@ -234,89 +242,150 @@ void TestRosbridgeDecoder::odomPose()
     QCOMPARE(decoded.values, (QVector<float>{1, 2, 3, 0.1f, 0.2f, 0.3f, 0.4f}));
 }
 
-void TestRosbridgeDecoder::malformedMessagesAreDropped_data()
+// Every defect of a message degrades to defaults: absent, null or
+// non-number values read 0, missing objects and lists read empty, and an
+// empty cloud or path is handed over, clearing its layer. No offset or step
+// reads outside the cloud's bytes.
+void TestRosbridgeDecoder::defectsReadAsDefaults_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QVector<float>>("expected");
     const QString cloud = QStringLiteral("{\"op\":\"publish\",\"topic\":\"%1\",\"msg\":%2}").arg(plainTopic);
+    const QByteArray six = floats({1, 2, 3, 4, 5, 6});
     const QString data12 = base64(floats({1, 2, 3}));
+    const QString data24 = base64(six);
+    const QVector<float> none;
+    const QVector<float> pose0(6, 0.0f);
+    const QVector<float> odom0(7, 0.0f);
+    const auto fields = [](int x, int y, int z) {
+        return QStringLiteral("\"fields\":[{\"offset\":%1},{\"offset\":%2},{\"offset\":%3}]").arg(x).arg(y).arg(z);
+    };
 
-    QTest::newRow("not JSON") << QStringLiteral("{\"topic\":") << int(GridMapCloud);
-    QTest::newRow("JSON array") << QStringLiteral("[1,2]") << int(OptimalList);
-    QTest::newRow("no msg") << QStringLiteral("{\"topic\":\"/p\"}") << int(OptimalList);
-    QTest::newRow("msg is a string") << QStringLiteral("{\"topic\":\"/p\",\"msg\":\"x\"}") << int(VehicleMeshPose);
-    QTest::newRow("unknown kind 0") << message(QStringLiteral("/p"), QStringLiteral("{}")) << 0;
-    QTest::newRow("unknown kind 7") << message(QStringLiteral("/p"), QStringLiteral("{}")) << 7;
-    QTest::newRow("cloud: no data") << cloud.arg(QStringLiteral("{}")) << int(GridMapCloud);
-    QTest::newRow("cloud: data is a number") << cloud.arg(QStringLiteral("{\"data\":12}")) << int(GridMapCloud);
-    QTest::newRow("cloud: data not base64") << cloud.arg(QStringLiteral("{\"data\":\"!!!!\"}")) << int(OctomapCloud);
-    QTest::newRow("cloud: empty data") << cloud.arg(QStringLiteral("{\"data\":\"\"}")) << int(GridMapCloud);
-    QTest::newRow("cloud: escaped line break in data")
-        << cloud.arg(QStringLiteral("{\"data\":\"%1\\n%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: broken JSON around good data")
-        << cloud.arg(QStringLiteral("{\"data\":\"%1\",}").arg(data12)) << int(GridMapCloud);
+    QTest::newRow("cloud: 15 bytes, short of a point")
+        << cloud.arg(QStringLiteral("{\"fields\":[],\"point_step\":0,\"data\":\"%1\"}").arg(base64(QByteArray(15, 'a'))))
+        << int(GridMapCloud) << none;
+    QTest::newRow("cloud: empty body") << cloud.arg(QStringLiteral("{}")) << int(GridMapCloud) << none;
+    QTest::newRow("cloud: empty data") << cloud.arg(QStringLiteral("{\"data\":\"\"}")) << int(OctomapCloud) << none;
+    QTest::newRow("cloud: data a number") << cloud.arg(QStringLiteral("{\"data\":12}")) << int(GridMapCloud) << none;
     QTest::newRow("cloud: data of the wrong member")
-        << cloud.arg(QStringLiteral("{\"header\":{\"data\":\"%1\"}}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: fewer bytes than a point")
-        << cloud.arg(QStringLiteral("{\"data\":\"%1\"}").arg(base64(QByteArray(15, 'a')))) << int(GridMapCloud);
-    QTest::newRow("cloud: fields not a list")
-        << cloud.arg(QStringLiteral("{\"fields\":{},\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: one field only")
-        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0}],\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: offset a string")
-        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":\"0\"},{\"offset\":4},{\"offset\":8}],\"point_step\":12,"
-                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: negative offset")
-        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":-4},{\"offset\":4},{\"offset\":8}],\"point_step\":12,"
-                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: offset past the point")
-        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":9}],\"point_step\":12,"
-                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: huge offset")
-        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":4294967296}],"
-                                    "\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: fractional step")
-        << cloud.arg(QStringLiteral("{\"point_step\":12.5,\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: negative step")
-        << cloud.arg(QStringLiteral("{\"point_step\":-16,\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
-    QTest::newRow("cloud: step smaller than offsets")
-        << cloud.arg(QStringLiteral("{\"point_step\":4,\"data\":\"%1\"}").arg(data12)) << int(OctomapCloud);
-    QTest::newRow("cloud: step a string")
-        << cloud.arg(QStringLiteral("{\"point_step\":\"16\",\"data\":\"%1\"}").arg(data12)) << int(GridMapCloud);
+        << cloud.arg(QStringLiteral("{\"header\":{\"data\":\"%1\"}}").arg(data12)) << int(GridMapCloud) << none;
+    QTest::newRow("cloud: not JSON") << QStringLiteral("{\"topic\":") << int(GridMapCloud) << none;
+    QTest::newRow("cloud: broken JSON around good data")
+        << cloud.arg(QStringLiteral("{\"data\":\"%1\",}").arg(data12)) << int(GridMapCloud) << none;
+    QTest::newRow("cloud: no base64 letter") << cloud.arg(QStringLiteral("{\"data\":\"!!!!\"}")) << int(OctomapCloud)
+                                             << none;
+    QTest::newRow("cloud: escaped line break in data")
+        << cloud.arg(QStringLiteral("{\"point_step\":12,\"data\":\"%1\\n%2\"}").arg(data24.left(16), data24.mid(16)))
+        << int(GridMapCloud) << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: a blank inside data")
+        << cloud.arg(QStringLiteral("{\"point_step\":12,\"data\":\"%1 %2\"}").arg(data12, data12))
+        << int(GridMapCloud) << QVector<float>{1, 2, 3, 0, 1, 2, 3, 0};
+    QTest::newRow("cloud: one field: y and z at offset 0")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":4}],\"point_step\":12,\"data\":\"%1\"}").arg(data24))
+        << int(GridMapCloud) << QVector<float>{2, 1, 1, 0, 5, 4, 4, 0};
+    QTest::newRow("cloud: fields not a list: default offsets")
+        << cloud.arg(QStringLiteral("{\"fields\":{},\"point_step\":12,\"data\":\"%1\"}").arg(data12))
+        << int(GridMapCloud) << QVector<float>{1, 2, 3, 0};
+    QTest::newRow("cloud: offset a string reads 0")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":\"8\"},{\"offset\":4},{\"offset\":8}],"
+                                    "\"point_step\":12,\"data\":\"%1\"}").arg(data12))
+        << int(GridMapCloud) << QVector<float>{1, 2, 3, 0};
+    QTest::newRow("cloud: negative offset skips the first point")
+        << cloud.arg(QStringLiteral("{%1,\"point_step\":12,\"data\":\"%2\"}").arg(fields(-4, 4, 8), data24))
+        << int(GridMapCloud) << QVector<float>{3, 5, 6, 0};
+    QTest::newRow("cloud: very negative offset")
+        << cloud.arg(QStringLiteral("{%1,\"point_step\":12,\"data\":\"%2\"}").arg(fields(0, INT_MIN, 8), data24))
+        << int(GridMapCloud) << none;
+    QTest::newRow("cloud: offset past the point skips the last")
+        << cloud.arg(QStringLiteral("{%1,\"point_step\":12,\"data\":\"%2\"}").arg(fields(0, 4, 12), data24))
+        << int(GridMapCloud) << QVector<float>{1, 2, 4, 0};
+    QTest::newRow("cloud: offset past the data")
+        << cloud.arg(QStringLiteral("{%1,\"data\":\"%2\"}").arg(fields(0, 4, 1000), data24)) << int(GridMapCloud)
+        << none;
+    QTest::newRow("cloud: largest offset")
+        << cloud.arg(QStringLiteral("{%1,\"point_step\":1,\"data\":\"%2\"}").arg(fields(0, 4, INT_MAX), data24))
+        << int(GridMapCloud) << none;
+    QTest::newRow("cloud: offset beyond int reads 0")
+        << cloud.arg(QStringLiteral("{\"fields\":[{\"offset\":0},{\"offset\":4},{\"offset\":4294967304}],"
+                                    "\"point_step\":12,\"data\":\"%1\"}").arg(data12))
+        << int(GridMapCloud) << QVector<float>{1, 2, 1, 0};
+    QTest::newRow("cloud: step smaller than the offsets")
+        << cloud.arg(QStringLiteral("{\"point_step\":4,\"data\":\"%1\"}").arg(data24)) << int(OctomapCloud)
+        << QVector<float>{1, 2, 3, 0, 2, 3, 4, 0, 3, 4, 5, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: step a numeric string")
+        << cloud.arg(QStringLiteral("{\"point_step\":\"12\",\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: fractional step rounds")
+        << cloud.arg(QStringLiteral("{\"point_step\":11.5,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
+        << QVector<float>{1, 2, 3, 0, 4, 5, 6, 0};
+    QTest::newRow("cloud: negative step wraps past the data")
+        << cloud.arg(QStringLiteral("{\"point_step\":-16,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud) << none;
+    QTest::newRow("cloud: step beyond 64 bits reads 0, so 16")
+        << cloud.arg(QStringLiteral("{\"point_step\":1e300,\"data\":\"%1\"}").arg(base64(floats({1, 2, 3, 9})))) << int(GridMapCloud)
+        << QVector<float>{1, 2, 3, 0};
+    QTest::newRow("cloud: largest step")
+        << cloud.arg(QStringLiteral("{\"point_step\":4294967295,\"data\":\"%1\"}").arg(data24)) << int(GridMapCloud)
+        << none;
+    QTest::newRow("pose: empty body") << message(QStringLiteral("/m"), QStringLiteral("{}")) << int(VehicleMeshPose)
+                                      << pose0;
+    QTest::newRow("pose: not JSON") << QStringLiteral("garbage") << int(VehicleMeshPose) << pose0;
+    QTest::newRow("pose: msg a string") << QStringLiteral("{\"topic\":\"/m\",\"msg\":\"x\"}") << int(VehicleMeshPose)
+                                        << pose0;
     QTest::newRow("pose: no orientation")
         << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":1,\"y\":2,\"z\":3}}}"))
-        << int(VehicleMeshPose);
-    QTest::newRow("pose: coordinate a string")
-        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":\"1\",\"y\":2,\"z\":3},"
+        << int(VehicleMeshPose) << QVector<float>{1, 2, 3, 0, 0, 0};
+    QTest::newRow("pose: coordinate a string, null or missing")
+        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":\"1\",\"y\":null},"
                                                         "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
-        << int(VehicleMeshPose);
+        << int(VehicleMeshPose) << pose0;
     QTest::newRow("pose: position null")
         << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":null,"
                                                         "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
-        << int(VehicleMeshPose);
-    QTest::newRow("path: points missing") << message(QStringLiteral("/p"), QStringLiteral("{}")) << int(OptimalList);
+        << int(VehicleMeshPose) << pose0;
+    QTest::newRow("pose: narrowed to float")
+        << message(QStringLiteral("/m"), QStringLiteral("{\"pose\":{\"position\":{\"x\":0.1,\"y\":1e300,\"z\":-1e-300},"
+                                                        "\"orientation\":{\"w\":1}}}"))
+        << int(VehicleMeshPose) << QVector<float>{0.1f, float(qInf()), -0.0f, 0, 0, 0};
+    QTest::newRow("path: points missing") << message(QStringLiteral("/p"), QStringLiteral("{}")) << int(OptimalList)
+                                          << none;
     QTest::newRow("path: points an object")
-        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":{\"x\":1}}")) << int(OptimalList);
-    QTest::newRow("path: number and string elements")
-        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[1,\"a\"]}")) << int(OptimalList);
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":{\"x\":1}}")) << int(OptimalList) << none;
+    QTest::newRow("path: a number and a string: two points at the origin")
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[1,\"a\"]}")) << int(OptimalList)
+        << QVector<float>(6, 0.0f);
     QTest::newRow("path: point without z")
-        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[{\"x\":1,\"y\":2}]}")) << int(OptimalList);
+        << message(QStringLiteral("/p"), QStringLiteral("{\"points\":[{\"x\":1,\"y\":2}]}")) << int(OptimalList)
+        << QVector<float>{1, 2, 0};
     QTest::newRow("trajectory: pose without position")
-        << message(QStringLiteral("/t"), QStringLiteral("{\"poses\":[{\"pose\":{}}]}")) << int(Trajectory);
+        << message(QStringLiteral("/t"), QStringLiteral("{\"poses\":[{\"pose\":{}}]}")) << int(Trajectory)
+        << QVector<float>{0, 0, 0};
+    QTest::newRow("trajectory: not JSON") << QStringLiteral("[1,") << int(Trajectory) << none;
     QTest::newRow("odom: position directly under pose")
         << message(QStringLiteral("/o"), QStringLiteral("{\"pose\":{\"position\":{\"x\":1,\"y\":2,\"z\":3},"
                                                         "\"orientation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":1}}}"))
-        << int(OdomPose);
+        << int(OdomPose) << odom0;
+    QTest::newRow("odom: empty body") << message(QStringLiteral("/o"), QStringLiteral("{}")) << int(OdomPose) << odom0;
 }
 
-void TestRosbridgeDecoder::malformedMessagesAreDropped()
+void TestRosbridgeDecoder::defectsReadAsDefaults()
 {
     QFETCH(QString, text);
     QFETCH(int, kind);
+    QFETCH(QVector<float>, expected);
     const DecodedMessage decoded = RosbridgeDecoder::decode(text, kind);
-    QVERIFY(!decoded.ok);
-    QVERIFY(!decoded.error.isEmpty());
-    QVERIFY(decoded.values.isEmpty());
+    QVERIFY(decoded.ok);
+    QCOMPARE(decoded.values, expected);
+}
+
+void TestRosbridgeDecoder::kindsWithoutParser()
+{
+    for (int kind : {0, 7, -1}) {
+        const DecodedMessage decoded = RosbridgeDecoder::decode(message(QStringLiteral("/p"), QStringLiteral("{}")), kind);
+        QVERIFY(!decoded.ok);
+        QVERIFY(!decoded.note.isEmpty());
+        QVERIFY(decoded.values.isEmpty());
+    }
 }
 
 void TestRosbridgeDecoder::messageTopic_data()

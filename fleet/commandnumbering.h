@@ -10,6 +10,6 @@ struct CommandNumber {
     uint32_t nextCounter;  // the vehicle's counter afterwards
 };
 
-// counter: Robot::commandId; lastEchoedId: Command_ID of the vehicle's last
+// counter: the vehicle's command counter; lastEchoedId: Command_ID of the vehicle's last
 // echoed UAVCommand, read only when hasEcho (a UGV never echoes).
 CommandNumber numberCommand(uint32_t counter, uint32_t lastEchoedId, bool hasEcho);
