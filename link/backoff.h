@@ -21,12 +21,20 @@ public:
     }
     void fail()
     {
+        ++failures_;
         sleep_(delay_);
         delay_ = std::min(delay_ * 2, kLongest);
     }
-    void reset() { delay_ = kFirst; }
+    void reset()
+    {
+        delay_ = kFirst;
+        failures_ = 0;
+    }
+    // Failures since the last success.
+    int failures() const { return failures_; }
 
 private:
     Sleep sleep_;
     std::chrono::milliseconds delay_{kFirst};
+    int failures_ = 0;
 };

@@ -23,7 +23,9 @@ int openBound(int type, int port)
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
+        const int error = errno;  // the caller reports why
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -82,8 +84,11 @@ int Communication::waitConnectionFromMulticast(int port)
 int Communication::waitConnectionFromGroundStation(int port)
 {
     tcpListenSocket = openBound(SOCK_STREAM, port);
-    if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, 64) < 0) {
+    // The whole fleet may connect at once (after a restart of the station).
+    if (tcpListenSocket >= 0 && ::listen(tcpListenSocket, SOMAXCONN) < 0) {
+        const int error = errno;
         ::close(tcpListenSocket);
+        errno = error;
         tcpListenSocket = -1;
     }
     return tcpListenSocket;
@@ -203,6 +208,11 @@ SendOutcome Communication::connectTo(const std::string &ip)
     if (::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return SendOutcome::Unreachable;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return SendOutcome::Unreachable;
+    // The local port comes from a range that holds the station's own TCP port.
+    // Marked reusable, a connection of ours that got that port (open, or
+    // closed and waiting out its time) does not keep the receiver from binding it.
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     SendOutcome outcome = SendOutcome::Sent;
     if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) < 0) {
         outcome = SendOutcome::Unreachable;

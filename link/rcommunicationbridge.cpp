@@ -1,6 +1,7 @@
 #include "rcommunicationbridge.h"
 
 #include "backoff.h"
+#include "tcpadmission.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -30,6 +31,12 @@ constexpr int kDatagramsPerCall = 16;
 constexpr uint32_t kLoopbackNet = 0x7F000000;  // 127.0.0.0/8
 constexpr uint32_t kLocalHost = 0x7F000001;
 constexpr auto kOwnAddressesMaxAge = std::chrono::seconds(10);
+constexpr uint64_t kReplacedLineKey = 0;
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString addressText(uint32_t hostOrder)
 {
@@ -86,6 +93,7 @@ struct RCommunicationBridge::TcpPeer {
     Clock::time_point frameStarted;  // first byte of the frame now in buffer
     std::optional<int> lastKey;      // the vehicle its last record concerned
     bool registered = false;
+    bool servedRegistered = false;   // has delivered a frame of a registered vehicle
     bool paused = false;             // waits while the GUI thread catches up
 };
 
@@ -93,6 +101,7 @@ RCommunicationBridge::RCommunicationBridge(QObject *parent, ReceiveHandoff::Limi
     : QObject(parent), handoff_(limits), deliveryTimer_(new QTimer(this)), reportTimer_(new QTimer(this))
 {
     registerRecordMetaTypes();
+    qRegisterMetaType<ReceiveFault>();
     init(1, 8889, 55556, 55555, false);
     deliveryTimer_->setSingleShot(true);
     deliveryTimer_->setTimerType(Qt::PreciseTimer);
@@ -110,7 +119,11 @@ RCommunicationBridge::~RCommunicationBridge()
 
 void RCommunicationBridge::stop()
 {
-    stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopWake_.notify_all();
     if (multicastThread_.joinable()) multicastThread_.join();
     if (tcpThread_.joinable()) tcpThread_.join();
 }
@@ -118,8 +131,14 @@ void RCommunicationBridge::stop()
 void RCommunicationBridge::startThread()
 {
     if (stopping_ || multicastThread_.joinable()) return;
+    // Both sockets are bound here, before the station opens any connection of
+    // its own: an outgoing connection takes its local port from a range that
+    // holds the TCP port, and would keep the listener from binding. A socket
+    // that cannot be bound now is tried again by its thread.
+    openMulticast();
+    openTcp();
     multicastThread_ = std::thread([this] { multicastReceiveLoop(); });
-    // The TCP listener follows a second later, without blocking the GUI thread.
+    // TCP connections are accepted from a second later, without blocking the GUI thread.
     QTimer::singleShot(1000, this, [this] {
         if (!stopping_ && !tcpThread_.joinable()) tcpThread_ = std::thread([this] { tcpReceiveLoop(); });
     });
@@ -135,6 +154,7 @@ void RCommunicationBridge::setExpectedSource(int key, const QString &ip)
     Source &source = sources_[key];
     source.address = ok ? std::optional<uint32_t>(v4) : std::nullopt;
     source.reported = false;
+    rebuildRegisteredAddresses();
 }
 
 void RCommunicationBridge::clearExpectedSource(int key)
@@ -142,6 +162,14 @@ void RCommunicationBridge::clearExpectedSource(int key)
     std::lock_guard<std::mutex> lock(sourceMutex_);
     sources_.erase(key);
     everyStateNeeded_.erase(key);
+    rebuildRegisteredAddresses();
+}
+
+void RCommunicationBridge::rebuildRegisteredAddresses()
+{
+    registeredAddresses_.clear();
+    for (const auto &entry : sources_)
+        if (entry.second.address) registeredAddresses_.insert(*entry.second.address);
 }
 
 void RCommunicationBridge::setEveryStateNeeded(int key, bool on)
@@ -332,6 +360,13 @@ void RCommunicationBridge::emitRecord(const ReceiveHandoff::Item &item)
 
 void RCommunicationBridge::reportCounts()
 {
+    std::vector<ReceiveFault> faults;
+    {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        faults.swap(faults_);
+    }
+    for (const ReceiveFault &fault : faults) emit signalReceiveFault(fault);
+
     std::vector<Rejection> rejections;
     {
         std::lock_guard<std::mutex> lock(sourceMutex_);
@@ -352,16 +387,50 @@ void RCommunicationBridge::reportCounts()
                                   .arg(dropped);
 }
 
+// ---- receive failures ----
+
+bool RCommunicationBridge::noteFault(ReceiveFault fault)
+{
+    const auto now = Clock::now();
+    std::lock_guard<std::mutex> lock(faultMutex_);
+    FaultState &state = faultStates_[fault.kind];
+    if (state.failing && now - state.shown < kFaultReportInterval) {
+        ++state.held;
+        return false;
+    }
+    fault.repeats = state.held;
+    state = {true, now, 0};
+    faults_.push_back(std::move(fault));
+    return true;
+}
+
+void RCommunicationBridge::noteRecovered(ReceiveFault::Kind failed, ReceiveFault fault)
+{
+    std::lock_guard<std::mutex> lock(faultMutex_);
+    FaultState &state = faultStates_[failed];
+    if (!state.failing) return;
+    fault.repeats = state.held;
+    state = {};
+    faults_.push_back(std::move(fault));
+}
+
+void RCommunicationBridge::pause(std::chrono::milliseconds duration)
+{
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    stopWake_.wait_for(lock, duration, [this] { return stopping_.load(); });
+}
+
 // ---- multicast ----
 
-void RCommunicationBridge::multicastReceiveLoop()
+bool RCommunicationBridge::openMulticast()
 {
     if (waitConnectionFromMulticast(multicastPort) < 0) {
-        qDebug() << QStringLiteral("组播端口监听失败，请检查端口是否被占用，如果被占用请关闭！端口号: ") + QString::number(multicastPort)
-                 << multicastSocket;
-        if (multicastSocket >= 0) ::close(multicastSocket);
+        const int error = errno;
+        if (noteFault({ReceiveFault::MulticastBindFailed, multicastPort, {}, errorText(error)}))
+            qDebug() << QStringLiteral("组播端口监听失败，请检查端口是否被占用，如果被占用请关闭！端口号: ") + QString::number(multicastPort)
+                     << multicastSocket;
         multicastSocket = -1;
-        return;
+        return false;
     }
     // The privileged request passes the system's cap; otherwise ask within it.
     int size = kMulticastReceiveBuffer;
@@ -372,13 +441,40 @@ void RCommunicationBridge::multicastReceiveLoop()
     if (multicastBufferSize_ < kMulticastReceiveBuffer)
         qDebug() << "multicast receive buffer is" << multicastBufferSize_.load() << "bytes, asked for"
                  << kMulticastReceiveBuffer << "(net.core.rmem_max)";
+    multicastOpen_ = true;
+    noteRecovered(ReceiveFault::MulticastBindFailed, {ReceiveFault::MulticastBound, multicastPort, {}, {}});
+    joinGroup();
+    return true;
+}
 
+bool RCommunicationBridge::joinGroup()
+{
     ip_mreq membership{};
     ::inet_pton(AF_INET, kMulticastGroup, &membership.imr_multiaddr);
     membership.imr_interface.s_addr = htonl(INADDR_ANY);
-    if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0)
-        std::cout << "Join multicast failed!" << std::endl;
-    multicastOpen_ = true;
+    const QString group = QString::fromLatin1(kMulticastGroup);
+    if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0) {
+        const int error = errno;
+        if (noteFault({ReceiveFault::JoinFailed, multicastPort, group, errorText(error)}))
+            std::cout << "Join multicast failed!" << std::endl;
+        return false;
+    }
+    joined_ = true;
+    noteRecovered(ReceiveFault::JoinFailed, {ReceiveFault::Joined, multicastPort, group, {}});
+    return true;
+}
+
+void RCommunicationBridge::multicastReceiveLoop()
+{
+    Backoff bindRetry([this](std::chrono::milliseconds d) { pause(d); });
+    while (multicastSocket < 0 && !stopping_) {
+        bindRetry.fail();
+        if (!stopping_) openMulticast();
+    }
+    if (multicastSocket < 0) return;
+    // Without the group (no route for it yet) unicast datagrams still arrive;
+    // the join is tried again until the group's do too.
+    auto nextJoin = Clock::now() + kJoinRetry;
 
     // One system call takes up to kDatagramsPerCall datagrams.
     std::vector<char> buffers(static_cast<size_t>(kDatagramsPerCall) * kBufferSize);
@@ -389,8 +485,12 @@ void RCommunicationBridge::multicastReceiveLoop()
     // the first datagram and then takes what else is there: no poll call.
     const timeval wait{0, kPollMs * 1000};
     ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    Backoff backoff;
+    Backoff backoff([this](std::chrono::milliseconds d) { pause(d); });
     while (!stopping_) {
+        if (!joined_ && Clock::now() >= nextJoin) {
+            joinGroup();
+            nextJoin = Clock::now() + kJoinRetry;
+        }
         for (int i = 0; i < kDatagramsPerCall; ++i) {
             vectors[i] = {buffers.data() + static_cast<size_t>(i) * kBufferSize, static_cast<size_t>(kBufferSize)};
             messages[i] = {};
@@ -419,8 +519,13 @@ void RCommunicationBridge::multicastReceiveLoop()
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        const int error = errno;
         printRateLimited("Received message length <= 0, maybe connection has lost", 0);
-        if (n < 0) backoff.fail();
+        if (n < 0) {
+            if (backoff.failures() + 1 >= kRepeatedErrors)
+                noteFault({ReceiveFault::MulticastReceiveErrors, multicastPort, {}, errorText(error)});
+            backoff.fail();
+        }
     }
     multicastOpen_ = false;
     ::close(multicastSocket);
@@ -451,6 +556,7 @@ bool RCommunicationBridge::drainFrames(TcpPeer &peer)
             peer.lastKey = key;
             std::lock_guard<std::mutex> lock(sourceMutex_);
             peer.registered = sources_.count(*key) > 0;
+            peer.servedRegistered = peer.servedRegistered || peer.registered;
         }
         offset += total;
     }
@@ -458,31 +564,51 @@ bool RCommunicationBridge::drainFrames(TcpPeer &peer)
     return keep;
 }
 
-void RCommunicationBridge::tcpReceiveLoop()
+bool RCommunicationBridge::openTcp()
 {
     if (waitConnectionFromGroundStation(tcpPort) < 0) {
-        qDebug() << QStringLiteral("TCP端口监听失败，请检查端口是否被占用，如果被占用请关闭！端口号: ") + QString::number(tcpPort)
-                 << tcpListenSocket;
-        if (tcpListenSocket >= 0) ::close(tcpListenSocket);
+        const int error = errno;
+        if (noteFault({ReceiveFault::TcpBindFailed, tcpPort, {}, errorText(error)}))
+            qDebug() << QStringLiteral("TCP端口监听失败，请检查端口是否被占用，如果被占用请关闭！端口号: ") + QString::number(tcpPort)
+                     << tcpListenSocket;
         tcpListenSocket = -1;
-        return;
+        return false;
     }
     tcpOpen_ = true;
+    noteRecovered(ReceiveFault::TcpBindFailed, {ReceiveFault::TcpListening, tcpPort, {}, {}});
+    return true;
+}
+
+void RCommunicationBridge::tcpReceiveLoop()
+{
+    Backoff bindRetry([this](std::chrono::milliseconds d) { pause(d); });
+    while (tcpListenSocket < 0 && !stopping_) {
+        bindRetry.fail();
+        if (!stopping_) openTcp();
+    }
+    if (tcpListenSocket < 0) return;
     // Vehicle connections may take at most a quarter of the process's
     // descriptors: the rest stay for files, the display, video and the web view.
     const int descriptorShare = static_cast<int>(std::min<rlim_t>(descriptorLimit() / 4, INT32_MAX));
     SpareDescriptor spare;
     std::vector<TcpPeer> peers;
     std::vector<pollfd> fds;
-    Backoff acceptBackoff;
+    Backoff acceptBackoff([this](std::chrono::milliseconds d) { pause(d); });
+    LineBudget replacedLines{1, 3};
     char chunk[64 * 1024];
+    auto acceptFailed = [&](int error) {
+        if (acceptBackoff.failures() + 1 >= kRepeatedErrors)
+            noteFault({ReceiveFault::AcceptErrors, tcpPort, {}, errorText(error)});
+        acceptBackoff.fail();
+    };
 
     auto closePeer = [](TcpPeer &peer) {
         ::close(peer.fd);
         peer.fd = -1;
     };
-    auto fromAddress = [&peers](uint32_t address) {
-        return std::count_if(peers.begin(), peers.end(), [address](const TcpPeer &p) { return p.address == address; });
+    auto fromRegisteredAddress = [this](uint32_t address) {
+        std::lock_guard<std::mutex> lock(sourceMutex_);
+        return registeredAddresses_.count(address) > 0;
     };
 
     while (!stopping_) {
@@ -496,7 +622,7 @@ void RCommunicationBridge::tcpReceiveLoop()
         for (const TcpPeer &peer : peers) fds.push_back({peer.fd, static_cast<short>(peer.paused ? 0 : POLLIN), 0});
         const int ready = ::poll(fds.data(), fds.size(), anyPaused ? kPausedPollMs : kPollMs);
         if (ready < 0 && errno != EINTR) {
-            acceptBackoff.fail();
+            acceptFailed(errno);
             continue;
         }
         const auto now = Clock::now();
@@ -507,25 +633,43 @@ void RCommunicationBridge::tcpReceiveLoop()
             int fd = ::accept4(tcpListenSocket, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_CLOEXEC);
             const uint32_t address = ntohl(from.sin_addr.s_addr);
             if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+                const int error = errno;
                 // Out of descriptors: take the connection with the spare one and close it.
                 spare.release();
                 fd = ::accept4(tcpListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0) ::close(fd);
                 spare.take();
                 printRateLimited("accept: out of file descriptors; closed a new TCP connection", 1);
-                acceptBackoff.fail();
+                acceptFailed(error);
             } else if (fd < 0) {
                 if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
+                    const int error = errno;
                     std::perror("accept");
-                    acceptBackoff.fail();
+                    acceptFailed(error);
                 }
-            } else if (static_cast<int>(peers.size()) >= std::min(maxTcpConnections_.load(), descriptorShare)) {
+            } else if (const TcpAdmission admission = admitTcpConnection(
+                           peers, address, fromRegisteredAddress(address),
+                           std::min(maxTcpConnections_.load(), descriptorShare), kMaxTcpConnectionsPerAddress);
+                       admission.verdict == TcpAdmission::RefuseAll) {
                 printRateLimited("too many TCP connections; closed a new one", address);
                 ::close(fd);
-            } else if (fromAddress(address) >= kMaxTcpConnectionsPerAddress) {
+            } else if (admission.verdict == TcpAdmission::RefuseAddress) {
                 printRateLimited("too many TCP connections from one address; closed a new one", address);
                 ::close(fd);
             } else {
+                if (admission.verdict == TcpAdmission::Replace) {
+                    TcpPeer &victim = peers[admission.victim];
+                    const long held = replacedLines.take(kReplacedLineKey, now);
+                    if (held != LineBudget::kHeldBack)
+                        qDebug().noquote()
+                            << QStringLiteral("TCP connection slots full: closed the connection from %1 (idle %2 ms, "
+                                              "no registered vehicle heard on it) for registered vehicle address %3 (%4 more closed before)")
+                                   .arg(addressText(victim.address))
+                                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(now - victim.lastActivity).count())
+                                   .arg(addressText(address))
+                                   .arg(held);
+                    closePeer(victim);
+                }
                 acceptBackoff.reset();
                 const int one = 1;
                 ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
@@ -540,6 +684,7 @@ void RCommunicationBridge::tcpReceiveLoop()
 
         for (size_t i = 0; i < peers.size(); ++i) {
             TcpPeer &peer = peers[i];
+            if (peer.fd < 0) continue;  // its slot was given to a registered vehicle
             // A connection accepted just now was not polled: it has no events yet.
             const short revents = ready > 0 && i + 1 < fds.size() ? fds[i + 1].revents : 0;
             if (!peer.paused && (revents & (POLLIN | POLLHUP | POLLERR))) {

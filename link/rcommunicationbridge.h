@@ -7,6 +7,7 @@
 #include "communication.h"
 #include "linebudget.h"
 #include "receivedrecords.h"
+#include "receivefault.h"
 #include "receivehandoff.h"
 #include "recordmetatypes.h"
 
@@ -14,7 +15,9 @@
 #include <QString>
 
 #include <atomic>
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -23,6 +26,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 class QTimer;
@@ -48,6 +52,12 @@ public:
     static constexpr std::chrono::milliseconds kDeliverySlice{8};
     // A vehicle whose records come from another address is reported at most this often.
     static constexpr std::chrono::seconds kSourceReportInterval{10};
+    // A receive failure that lasts is shown again at most this often.
+    static constexpr std::chrono::seconds kFaultReportInterval{60};
+    // Joining the multicast group is tried again this often until it succeeds.
+    static constexpr std::chrono::seconds kJoinRetry{2};
+    // Errors in a row that count as repeated (the loop slows down and says so).
+    static constexpr int kRepeatedErrors = 3;
 
     explicit RCommunicationBridge(QObject *parent = nullptr, ReceiveHandoff::Limits limits = {});
     ~RCommunicationBridge() override;
@@ -84,6 +94,7 @@ public:
     // the receive threads; read these from any other thread).
     bool multicastReceiving() const { return multicastOpen_; }
     bool tcpListening() const { return tcpOpen_; }
+    bool multicastJoined() const { return joined_; }
 
 signals:
     void signalUavState(UAVState state);
@@ -102,6 +113,9 @@ signals:
     // Records of vehicle key that the GUI thread could not take in time were
     // dropped (text messages, echoes); reported once a second.
     void signalRecordsDropped(int key, int count);
+    // A receive socket failed, or works again after a reported failure
+    // (reported on the GUI thread, within a second).
+    void signalReceiveFault(ReceiveFault fault);
 
 private slots:
     void startThread();
@@ -114,6 +128,11 @@ private:
         std::chrono::steady_clock::time_point lastReport{};
         bool reported = false;
     };
+    struct FaultState {
+        bool failing = false;
+        std::chrono::steady_clock::time_point shown{};
+        long held = 0;
+    };
     struct Rejection {
         int key;
         uint32_t registered;
@@ -122,6 +141,19 @@ private:
 
     void multicastReceiveLoop();
     void tcpReceiveLoop();
+    // Bind (and join) the receive sockets; false, after reporting why, when not possible now.
+    bool openMulticast();
+    bool joinGroup();
+    bool openTcp();
+    // A failure for the window (the first of its kind at once, then at most
+    // once per kFaultReportInterval); true when it is reported now, so the
+    // caller writes its console line with it.
+    bool noteFault(ReceiveFault fault);
+    // Reports fault, a recovery, when a failure of kind failed was reported.
+    void noteRecovered(ReceiveFault::Kind failed, ReceiveFault fault);
+    // Sleeps, waking early when the bridge stops.
+    void pause(std::chrono::milliseconds duration);
+    void rebuildRegisteredAddresses();
     bool drainFrames(TcpPeer &peer);
     // Decodes one frame and hands its record over; the vehicle key it
     // concerns, or nothing when the frame carried no dispatched record.
@@ -143,15 +175,23 @@ private:
     std::thread multicastThread_;
     std::thread tcpThread_;
     std::atomic<bool> stopping_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopWake_;
     std::mutex decodeMutex_;  // decode, sender id and fetch form one step
 
     std::mutex sourceMutex_;
     std::map<int, Source> sources_;
     std::set<int> everyStateNeeded_;
+    // Addresses of registered vehicles: their connections always get a slot.
+    std::unordered_set<uint32_t> registeredAddresses_;
     std::vector<Rejection> rejections_;
     std::vector<uint32_t> ownAddresses_;
     std::chrono::steady_clock::time_point ownAddressesRead_{};
     LineBudget rejectLines_{0.2, 1};
+
+    std::mutex faultMutex_;
+    std::vector<ReceiveFault> faults_;
+    std::array<FaultState, ReceiveFault::Joined + 1> faultStates_{};
 
     std::mutex lineMutex_;
     LineBudget diagnosticLines_{1, 3};
@@ -161,6 +201,7 @@ private:
     std::atomic<int> multicastBufferSize_{0};
     std::atomic<bool> multicastOpen_{false};
     std::atomic<bool> tcpOpen_{false};
+    std::atomic<bool> joined_{false};
 };
 
 namespace received {

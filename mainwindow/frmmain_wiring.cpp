@@ -74,7 +74,9 @@ void frmMain::startReceiving(const StationConfig &settings)
         if (key != 0 && InputRules::isVehicleIp(entry.ip))
             bridge->setExpectedSource(key, entry.ip);
     }
-    // The bridge starts its threads from the event loop: let it now.
+    // The bridge binds its sockets and starts its threads from the event loop:
+    // let it now, before the file's vehicles are registered and connected to,
+    // so that none of their connections can take the listening port.
     QCoreApplication::sendPostedEvents(bridge, QEvent::MetaCall);
 }
 
@@ -91,5 +93,8 @@ void frmMain::connectReceivedViews()
             });
     connect(bridge, &RCommunicationBridge::signalRecordsDropped, this, [this](int key, int count) {
         reportStation(1, tr("接收过载：%1 的 %2 条消息未能处理").arg(vehicleLabel(key)).arg(count));
+    });
+    connect(bridge, &RCommunicationBridge::signalReceiveFault, this, [this](const ReceiveFault &fault) {
+        reportStation(receiveFaultLevel(fault), receiveFaultText(fault));
     });
 }

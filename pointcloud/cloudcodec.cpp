@@ -116,7 +116,8 @@ bool decompress(const QByteArray &compressed, QByteArray *records, QString *erro
     // After a failure the points decoded before it are still handed over.
     static_assert(sizeof(pcl::PointXYZ) == 16, "PointXYZ records are 16 bytes");
     records->resize(int(cloud->size() * sizeof(pcl::PointXYZ)));
-    std::memcpy(records->data(), cloud->points.data(), size_t(records->size()));
+    if (!cloud->empty())
+        std::memcpy(records->data(), cloud->points.data(), size_t(records->size()));
     return decoded;
 }
 

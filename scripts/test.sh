@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
-bridge_tests=(tst_receivebridge tst_sendbridge)
+bridge_tests=(tst_receivebridge tst_sendbridge tst_receiveports)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_SANITIZE=thread -DSTATION_BUILD_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target "${bridge_tests[@]}"
 

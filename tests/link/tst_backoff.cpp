@@ -16,7 +16,9 @@ private slots:
         std::vector<long> pauses;
         Backoff backoff([&](std::chrono::milliseconds d) { pauses.push_back(static_cast<long>(d.count())); });
         for (int i = 0; i < 9; ++i) backoff.fail();
+        QCOMPARE(backoff.failures(), 9);  // errors in a row: the loop reports them as repeated
         backoff.reset();
+        QCOMPARE(backoff.failures(), 0);
         backoff.fail();
         QCOMPARE(pauses, (std::vector<long>{10, 20, 40, 80, 160, 320, 640, 1000, 1000, 10}));
         // A failure that lasts a minute costs about 60 wake-ups, not millions.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -439,6 +440,7 @@ void TestReceiveBridge::silentPeerIsDroppedAndMayComeBack()
 void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
 {
     QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
+    QSignalSpy faults(bridge, &RCommunicationBridge::signalReceiveFault);
     sockaddr_in station{};
     station.sin_family = AF_INET;
     station.sin_port = htons(VehiclePeer::kStationTcpPort);
@@ -463,6 +465,12 @@ void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
     // Multicast goes on meanwhile.
     QVERIFY(peer.sendMulticast(TextInfo{5, 0, "multicast while out of descriptors", ""}, 24) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    // The repeated failures are told once, for the window, with the system's reason.
+    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 1, 3000);
+    const auto fault = faults.at(0).at(0).value<ReceiveFault>();
+    QCOMPARE(fault.kind, ReceiveFault::AcceptErrors);
+    QCOMPARE(fault.port, int(VehiclePeer::kStationTcpPort));
+    QCOMPARE(fault.error, QString::fromLocal8Bit(std::strerror(EMFILE)));
 
     for (int fd : filler) ::close(fd);
     for (int fd : clients) ::close(fd);

@@ -1,6 +1,7 @@
 // The real station under the usual open-file limit (ulimit -n 1024) with more
 // idle vehicle connections than it may hold: it stays up, keeps receiving
 // multicast, keeps writing its logs, and takes a new vehicle afterwards.
+#include "../link/rawsockets.h"
 #include "recordmetatypes.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
@@ -20,25 +21,6 @@
 namespace {
 
 constexpr int kIdleConnections = 1100;
-
-int connectFrom(uint32_t local)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(local);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(VehiclePeer::kStationTcpPort);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
-        (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 QString textLog(const QString &home)
 {
@@ -84,7 +66,7 @@ private slots:
 
         // Wait for the TCP listener (a second after multicast).
         int probe = -1;
-        QTRY_VERIFY_WITH_TIMEOUT((probe = connectFrom(0x7F000001), QTest::qWait(100), probe >= 0 && [&] {
+        QTRY_VERIFY_WITH_TIMEOUT((probe = connectFrom(0x7F000001, VehiclePeer::kStationTcpPort), QTest::qWait(100), probe >= 0 && [&] {
                                       int err = 0;
                                       socklen_t len = sizeof err;
                                       ::getsockopt(probe, SOL_SOCKET, SO_ERROR, &err, &len);
@@ -97,7 +79,7 @@ private slots:
         std::vector<int> idle;
         for (int i = 0; i < kIdleConnections; ++i) {
             const uint32_t address = 0x7F0A0000u + 1 + static_cast<uint32_t>(i / 4);  // 127.10.x.y
-            const int fd = connectFrom(address);
+            const int fd = connectFrom(address, VehiclePeer::kStationTcpPort);
             QVERIFY(fd >= 0);
             idle.push_back(fd);
         }

@@ -1,0 +1,236 @@
+// The receiver's sockets: bound as soon as receiving starts, taken once another
+// program frees them, the multicast group joined once it can be, every
+// failure reported for the window; and a registered vehicle's connection
+// served when idle connections hold every slot. Runs in a private network
+// namespace (the station's ports and group stay on this test's loopback).
+#include "rawsockets.h"
+#include "rcommunicationbridge.h"
+#include "vehiclepeer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QList<ReceiveFault> faultsOf(const QSignalSpy &spy, ReceiveFault::Kind kind)
+{
+    QList<ReceiveFault> out;
+    for (const QList<QVariant> &args : spy) {
+        const auto fault = args.at(0).value<ReceiveFault>();
+        if (fault.kind == kind) out << fault;
+    }
+    return out;
+}
+
+bool multicastRoute(bool on)
+{
+    QStringList args{QStringLiteral("route"), on ? QStringLiteral("add") : QStringLiteral("del"),
+                     QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), QStringLiteral("lo")};
+    if (on) args << QStringLiteral("src") << QStringLiteral("127.0.0.1");
+    return QProcess::execute(QStringLiteral("ip"), args) == 0;
+}
+
+UAVState stateOf(uint8_t id, uint32_t stamp)
+{
+    UAVState s{};
+    s.uav_id = id;
+    s.stamp_sec = stamp;
+    return s;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ReceiveFault::Kind)
+
+class TestReceivePorts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void socketsAreBoundWhenReceivingStarts()
+    {
+        RCommunicationBridge bridge;
+        // What the station does right after creating the bridge, before it
+        // registers (and connects to) any vehicle.
+        QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+        QVERIFY(bridge.tcpListening());
+        QVERIFY(bridge.multicastReceiving());
+        QCOMPARE(holdPort(SOCK_STREAM, VehiclePeer::kStationTcpPort), -1);
+    }
+
+    void heldPortIsTakenOnceFreed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<ReceiveFault::Kind>("failed");
+        QTest::addColumn<ReceiveFault::Kind>("recovered");
+        QTest::newRow("TCP") << int(SOCK_STREAM) << int(VehiclePeer::kStationTcpPort) << ReceiveFault::TcpBindFailed
+                             << ReceiveFault::TcpListening;
+        QTest::newRow("multicast") << int(SOCK_DGRAM) << int(VehiclePeer::kStationMulticastPort)
+                                   << ReceiveFault::MulticastBindFailed << ReceiveFault::MulticastBound;
+    }
+
+    void heldPortIsTakenOnceFreed()
+    {
+        QFETCH(int, type);
+        QFETCH(int, port);
+        QFETCH(ReceiveFault::Kind, failed);
+        QFETCH(ReceiveFault::Kind, recovered);
+        const int holder = holdPort(type, static_cast<quint16>(port));
+        QVERIFY(holder >= 0);
+        RCommunicationBridge bridge;
+        QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, failed).size(), 1, 3000);
+        const ReceiveFault fault = faultsOf(faults, failed).first();
+        QCOMPARE(fault.port, port);
+        QVERIFY(!fault.error.isEmpty());
+        QVERIFY(receiveFaultText(fault).contains(QString::number(port)));
+        QCOMPARE(receiveFaultLevel(fault), 2);
+
+        // It is tried again and again meanwhile, and said once.
+        QTest::qWait(2500);
+        QCOMPARE(faultsOf(faults, failed).size(), 1);
+        QVERIFY(type == SOCK_STREAM ? !bridge.tcpListening() : !bridge.multicastReceiving());
+
+        ::close(holder);
+        QTRY_VERIFY_WITH_TIMEOUT(type == SOCK_STREAM ? bridge.tcpListening() : bridge.multicastReceiving(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, recovered).size(), 1, 3000);
+        QVERIFY(faultsOf(faults, recovered).first().repeats > 0);
+        QCOMPARE(receiveFaultLevel(faultsOf(faults, recovered).first()), 0);
+
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        VehiclePeer vehicle;
+        if (type == SOCK_STREAM) {
+            QTRY_VERIFY_WITH_TIMEOUT(vehicle.connectTcp(0), 3000);
+            QVERIFY(vehicle.sendTcp(Heartbeat{1, "over TCP"}, 3));
+        } else {
+            QVERIFY(vehicle.sendMulticast(Heartbeat{1, "to the group"}, 3) > 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+    }
+
+    void groupIsJoinedOnceRouted()
+    {
+        QVERIFY(multicastRoute(false));
+        struct RouteBack {
+            bool back = false;
+            ~RouteBack()
+            {
+                if (!back) multicastRoute(true);
+            }
+        } routeBack;
+        RCommunicationBridge bridge;
+        QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1, 3000);
+        const ReceiveFault fault = faultsOf(faults, ReceiveFault::JoinFailed).first();
+        QCOMPARE(fault.group, QStringLiteral("224.0.0.88"));
+        QVERIFY(receiveFaultText(fault).contains(QStringLiteral("224.0.0.88")));
+        QVERIFY(!bridge.multicastJoined());
+
+        // Datagrams sent to the port itself still arrive.
+        VehiclePeer vehicle;
+        vehicle.sendUnicastBytes(VehiclePeer::frame(Heartbeat{1, "unicast"}, 4));
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+
+        QVERIFY(routeBack.back = multicastRoute(true));
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.multicastJoined(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, 3000);
+        QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
+        QCOMPARE(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1);
+    }
+
+    // A connection of the station's own that took the TCP port (the kernel
+    // hands out local ports from a range that holds it) does not keep the
+    // receiver from binding it, whether open or closed and waiting out its time.
+    void ownConnectionsLeaveTheTcpPortFree()
+    {
+        const QString rangePath = QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range");
+        const auto setRange = [&rangePath](const QByteArray &value) {
+            QFile file(rangePath);
+            return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+        };
+        QFile rangeFile(rangePath);
+        QVERIFY(rangeFile.open(QIODevice::ReadOnly));
+        const QByteArray range = rangeFile.readAll();
+        struct RangeBack {
+            std::function<void()> restore;
+            ~RangeBack() { restore(); }
+        } rangeBack{[&] { setRange(range); }};
+        const int vehicle = holdPort(SOCK_STREAM, VehiclePeer::kVehicleCommandPort);
+        QVERIFY(vehicle >= 0);
+
+        // A command to the vehicle at address while the range holds the TCP port alone.
+        const auto sendFromTheTcpPort = [&](const char *address) {
+            auto link = std::make_unique<Communication>();
+            link->init(1, VehiclePeer::kVehicleCommandPort, VehiclePeer::kStationTcpPort,
+                       VehiclePeer::kStationMulticastPort, false);
+            const bool narrowed = setRange("55556 55556");
+            const bool sent = link->sendMsgByTcp(link->encodeMsg(1, ModeSelection{}, 1), address).outcome == SendOutcome::Sent;
+            return setRange(range) && narrowed && sent ? std::move(link) : nullptr;
+        };
+        QVERIFY(sendFromTheTcpPort("127.0.0.1"));  // closed at once
+        QVERIFY(sendFromTheTcpPort("127.0.0.2"));
+        const std::unique_ptr<Communication> open = sendFromTheTcpPort("127.0.0.3");
+        QVERIFY(open);
+
+        RCommunicationBridge bridge;
+        QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+        QVERIFY(bridge.tcpListening());
+        ::close(vehicle);
+    }
+
+    void registeredVehicleGetsASlotWhenAllAreTaken()
+    {
+        RCommunicationBridge bridge;
+        bridge.setExpectedSource(1, QStringLiteral("127.0.0.1"));
+        bridge.setExpectedSource(2, QStringLiteral("127.0.0.2"));
+        QSignalSpy states(&bridge, &RCommunicationBridge::signalUavState);
+        VehiclePeer vehicles;
+        // UAV2 is heard first: its connection is the idlest of all, and keeps its slot.
+        QTRY_VERIFY_WITH_TIMEOUT(vehicles.connectTcp(1, QHostAddress(QStringLiteral("127.0.0.2"))), 3000);
+        QVERIFY(vehicles.sendTcp(stateOf(2, 1), 2, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+
+        // 264 idle connections from 66 addresses, four each: 255 get a slot.
+        std::vector<int> idle;
+        for (uint32_t i = 0; i < 264; ++i) {
+            const int fd = connectFrom(0x7F000701u + i / 4, VehiclePeer::kStationTcpPort);  // 127.0.7.x
+            QVERIFY(fd >= 0);
+            idle.push_back(fd);
+        }
+        const auto closedIdle = [&idle] { return std::count_if(idle.begin(), idle.end(), closedByPeer); };
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.tcpConnectionCount(), RCommunicationBridge::kDefaultMaxTcpConnections, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(closedIdle(), 264 - 255, 5000);
+
+        // The registered vehicle connects again and again (each time as soon as
+        // it closed the last), and is heard every time.
+        for (uint32_t round = 1; round <= 10; ++round) {
+            if (round > 1) vehicles.tcp(0)->abort();
+            QVERIFY(vehicles.connectTcp(0, QHostAddress(QStringLiteral("127.0.0.1"))));
+            QVERIFY(vehicles.sendTcp(stateOf(1, round), 1, 0));
+            QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1 + int(round), 3000);
+            QCOMPARE(states.last().at(0).value<UAVState>().stamp_sec, round);
+            if (round > 1) continue;
+            // It took an idle connection's slot; an unregistered newcomer takes none.
+            QCOMPARE(closedIdle(), 264 - 255 + 1);
+            const int newcomer = connectFrom(0x7F000801u, VehiclePeer::kStationTcpPort);
+            QTRY_VERIFY_WITH_TIMEOUT(closedByPeer(newcomer), 3000);
+            ::close(newcomer);
+        }
+        QCOMPARE(vehicles.tcp(1)->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(vehicles.sendTcp(stateOf(2, 2), 2, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<UAVState>().uav_id, uint8_t(2), 3000);
+
+        for (int fd : idle) ::close(fd);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceivePorts)
+#include "tst_receiveports.moc"

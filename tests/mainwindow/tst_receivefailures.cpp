@@ -1,0 +1,163 @@
+// Receive failures as the operator meets them in the window: no route for the
+// multicast group, the TCP port held by another program at start; and a fleet
+// whose connections are opened at start never keeps the station from listening.
+#include "stationfixture.h"
+
+#include "../link/rawsockets.h"
+#include "rcommunicationbridge.h"
+#include "toast.h"
+
+#include <QProcess>
+
+#include <fcntl.h>
+
+namespace {
+
+bool multicastRoute(bool on)
+{
+    QStringList args{QStringLiteral("route"), on ? QStringLiteral("add") : QStringLiteral("del"),
+                     QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), QStringLiteral("lo")};
+    if (on) args << QStringLiteral("src") << QStringLiteral("127.0.0.1");
+    return QProcess::execute(QStringLiteral("ip"), args) == 0;
+}
+
+// The first feedback line of the level ("ERROR", "INFO") that holds text.
+QString feedbackLine(Station &station, const QString &level, const QString &text)
+{
+    const auto *list = station.widget<QListWidget>("text_info_list");
+    for (int i = 0; i < list->count(); ++i) {
+        const QString line = list->item(i)->text();
+        if (line.contains(QLatin1Char(' ') + level + QLatin1Char(' ')) && line.contains(text)) return line;
+    }
+    return {};
+}
+
+bool toastShows(Station &station, const QString &text)
+{
+    for (const Toast *toast : station.window.findChildren<Toast *>())
+        for (const QLabel *label : toast->findChildren<QLabel *>())
+            if (label->text().contains(text)) return true;
+    return false;
+}
+
+const QString kPortRange = QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TestReceiveFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", home.path().toLocal8Bit());
+    }
+
+    void noMulticastRouteShowsAnError()
+    {
+        QVERIFY(multicastRoute(false));
+        struct RouteBack {
+            bool back = false;
+            ~RouteBack()
+            {
+                if (!back) multicastRoute(true);
+            }
+        } routeBack;
+        Station station;
+        const QString group = QStringLiteral("224.0.0.88");
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), group).isEmpty(), 5000);
+        qInfo().noquote() << feedbackLine(station, QStringLiteral("ERROR"), group);
+        QVERIFY(feedbackLine(station, QStringLiteral("ERROR"), group).contains(QStringLiteral("组播路由")));
+        QVERIFY(toastShows(station, group));
+
+        QVERIFY(routeBack.back = multicastRoute(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), group).isEmpty(), 6000);
+    }
+
+    void heldTcpPortIsShownAndTakenOnceFreed()
+    {
+        const int holder = holdPort(SOCK_STREAM, VehiclePeer::kStationTcpPort);
+        QVERIFY(holder >= 0);
+        Station station;
+        station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
+        const QString port = QString::number(VehiclePeer::kStationTcpPort);
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), port).isEmpty(), 5000);
+        qInfo().noquote() << feedbackLine(station, QStringLiteral("ERROR"), port);
+
+        ::close(holder);
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), port).isEmpty(), 5000);
+        VehiclePeer vehicle;
+        QVERIFY(vehicle.connectTcp(0));
+        UavStateSource states(1);
+        QVERIFY(vehicle.sendTcp(states.next(), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(1)->getUAVState().stamp_sec, states.state.stamp_sec, 3000);
+    }
+
+    // The station connects to its vehicles at start. Their local ports come
+    // from a range that here holds the TCP port and little else: had a
+    // vehicle connection been opened before the listener was bound, it would
+    // have taken the port.
+    void listensBeforeConnectingToVehicles()
+    {
+        const QByteArray range = readFile(kPortRange);
+        QVERIFY(writeFile(kPortRange, "55552 55561"));
+        struct RangeBack {
+            QByteArray range;
+            ~RangeBack() { writeFile(kPortRange, range); }
+        } rangeBack{range};
+        const int vehicles = holdPort(SOCK_STREAM, VehiclePeer::kVehicleCommandPort);
+        QVERIFY(vehicles >= 0);
+        ::fcntl(vehicles, F_SETFL, O_NONBLOCK);
+
+        constexpr int kFleet = 40;
+        StationConfig config;
+        for (int n = 1; n <= kFleet; ++n)
+            config.robots << StationConfig::Robot{n, QStringLiteral("127.0.1.%1").arg(n), QStringLiteral("UAV"),
+                                                  QStringLiteral("UAV%1").arg(n), QString()};
+        config.autoConnect = true;
+        QDir().mkpath(QFileInfo(StationConfig::defaultPath()).path());
+        QString error;
+        QVERIFY2(config.save(StationConfig::defaultPath(), &error), qPrintable(error));
+
+        Station station(Station::Restart);
+        QCOMPARE(station.hub()->robots.size(), kFleet);
+        QVERIFY(station.hub()->receiver->tcpListening());
+        // Every vehicle's connection was opened, from that range, and stays open.
+        std::vector<int> accepted;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int fd; (fd = ::accept4(vehicles, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) accepted.push_back(fd);
+                return accepted.size() >= size_t(kFleet);
+            }(),
+            10000);
+        QTest::qWait(1500);  // receive failures reach the window within a second
+        QVERIFY(feedbackLine(station, QStringLiteral("ERROR"), QString::number(VehiclePeer::kStationTcpPort)).isEmpty());
+
+        VehiclePeer vehicle;
+        QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.1.7"))));
+        UavStateSource states(7);
+        QVERIFY(vehicle.sendTcp(states.next(), 7));
+        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(7)->getUAVState().stamp_sec, states.state.stamp_sec, 3000);
+        for (int fd : accepted) ::close(fd);
+        ::close(vehicles);
+    }
+
+private:
+    QTemporaryDir home;
+};
+
+QTEST_MAIN(TestReceiveFailures)
+#include "tst_receivefailures.moc"
