@@ -7,7 +7,6 @@
 #include "ffmpegwidget.h"
 #include "frmmain.h"
 #include "rtsptestserver.h"
-#include "stationconfig.h"
 #include "stationmain.h"
 #include "tileserver.h"
 #include "vehiclepeer.h"
@@ -143,11 +142,10 @@ void TestStationLaunch::threeDViewConnects()
 
 namespace {
 
-// Runs before the station builds its window: a first start with a tile
-// server of its own, then the tests once the station's event loop runs.
+// Runs before the station builds its window: a tile server of its own, then
+// the tests once the station's event loop runs.
 void prepareStation()
 {
-    QFile::remove(StationConfig::defaultPath());
     boxes = std::make_unique<BoxRecorder>();
     tileServer = std::make_unique<TileServer>();
     tileServerUp = tileServer->start();
