@@ -2,10 +2,10 @@
 
 set(STATION_WARNINGS -Wall -Wextra)
 
-# What every test runs with. Tests give themselves a HOME of their own, so
-# GStreamer's plug-in registry is kept in the build folder: without it each
-# test process (and each RTSP test peer) scans every plug-in again, which
-# takes seconds on a busy machine.
+# What every test runs with. Each test program makes itself a new HOME
+# (tests/support/testhome.cpp), so GStreamer's plug-in registry is kept in the
+# build folder: without it each test process (and each RTSP test peer) scans
+# every plug-in again, which takes seconds on a busy machine.
 set(STATION_TEST_ENVIRONMENT
   "STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${PROJECT_BINARY_DIR}/gstreamer-registry.bin")
 
@@ -48,7 +48,8 @@ set(STATION_SANITIZER_ENVIRONMENT
 # builds a test program and runs it (station_test_run).
 function(station_test name)
   cmake_parse_arguments(T "DISPLAY;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # Every test runs in a home of its own, new at each run.
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/testhome.cpp)
   target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
   # Sanitized builds compile the tests' own code unoptimised: it is half of
@@ -96,17 +97,10 @@ function(station_test_run name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};${STATION_TEST_ENVIRONMENT}")
-  # A home of the test's own, also for tests that make none themselves: nothing
-  # a test writes (a data folder, caches) lands in the user's. The user's XDG
-  # folders would lead past it, so they go.
-  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home)
-  file(MAKE_DIRECTORY ${home})
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HOME=${home}")
-  set(unset XDG_CONFIG_HOME=unset: XDG_DATA_HOME=unset: XDG_CACHE_HOME=unset: XDG_STATE_HOME=unset:)
+  # The program gives itself a new, empty home (tests/support/testhome.cpp).
   if(NOT T_DISPLAY)
-    list(APPEND unset DISPLAY=unset:)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${unset}")
   if(STATION_SANITIZE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${STATION_SANITIZER_ENVIRONMENT})
     # A report from a process the test started (a station, a test vehicle)

@@ -2,7 +2,6 @@
 // Our vehicle-link library: sockets, the frame decoder and encoder, and the TCP
 // sender. The receive and send bridges derive from it.
 
-#include "receivedrecords.h"
 #include "records.h"
 #include "sendreport.h"
 #include "wirecodec.h"
@@ -46,12 +45,7 @@ public:
     // Sender key of the last decoded frame (sign-extended); 0 after a -2.
     int getRecvID() const { return recvId_; }
 
-    // getUAVState(), getTextInfo(), ...: the last decoded record of each received type.
-#define LINK_RECEIVED_GETTER(R, getter, ...) \
-    R getter() const { return decoded<R>(); }
-    LINK_RECEIVED_RECORDS(LINK_RECEIVED_GETTER)
-#undef LINK_RECEIVED_GETTER
-    // The last decoded record of any type.
+    // The last decoded record of each type.
     template <class R> const R &decoded() const { return std::get<R>(decoded_); }
 
     // Encodes record as a frame addressed with id (0-255, the raw key byte) and

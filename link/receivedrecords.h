@@ -1,13 +1,12 @@
 #pragma once
-// Every record the station receives, listed once. The decoder's getters, the
-// dispatch of a decoded frame, the hand-off to the GUI thread, the meta-type
-// registration and the hub's connections are all generated from this list, so
-// a received type cannot be half wired: a missing signal or hub slot does not
-// compile, and neither does a record of records.h that is in neither this list
-// nor the send-only list below (docs/adding-a-record.md).
+// Every record the station receives, listed once. The dispatch of a decoded
+// frame, the hand-off to the GUI thread, the meta-type registration and the
+// hub's connections are all generated from this list, so a received type
+// cannot be half wired: a missing signal or hub slot does not compile, and
+// neither does a record of AllRecords that is in neither this list nor the
+// send-only list below (docs/adding-a-record.md).
 //
-// X(Record, getter, signal, hub, route, delivery)
-//   getter    the decoder's getter of the last decoded record of that type
+// X(Record, signal, hub, route, delivery)
 //   signal    the receive bridge's signal: (Record) or (int sender, Record)
 //   hub       HUB(slot): the fleet hub's slot, of the signal's signature;
 //             NO_HUB_SLOT: a record only the main window takes
@@ -25,19 +24,17 @@
 #include <variant>
 
 #define LINK_RECEIVED_RECORDS(X)                                                                               \
-    X(UAVState, getUAVState, signalUavState, HUB(slotUavState), BY_FIELD(uav_id), NEWEST)                     \
-    X(TextInfo, getTextInfo, signalTextInfo, HUB(slotTextInfo), BY_SENDER, EVERY)                              \
-    X(GimbalState, getGimbalState, signalGimbalState, HUB(slotGimbalState), BY_FIELD(Id), NEWEST)              \
-    X(VisionDiff, getVisionDiff, signalVisionDiff, HUB(slotVisionDiff), BY_FIELD(id), NEWEST)                  \
-    X(UGVState, getUGVState, signalUGVState, HUB(slotUGVState), BY_SENDER, NEWEST)                             \
-    X(Heartbeat, getHeartbeat, signalHeartbeat, HUB(slotHeartbeat), BY_SENDER, NEWEST)                         \
-    X(MultiDetectionInfo, getMultiDetectionInfo, signalMultiDetectionInfo, HUB(slotMultiDetectionInfo),        \
-      BY_SENDER, NEWEST)                                                                                       \
-    X(UAVControlState, getUAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), \
-      NEWEST)                                                                                                  \
-    X(UAVCommand, getUAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                      \
-    X(ParamSettings, getParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)          \
-    X(SwarmCommand, getSwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
+    X(UAVState, signalUavState, HUB(slotUavState), BY_FIELD(uav_id), NEWEST)                                  \
+    X(TextInfo, signalTextInfo, HUB(slotTextInfo), BY_SENDER, EVERY)                                           \
+    X(GimbalState, signalGimbalState, HUB(slotGimbalState), BY_FIELD(Id), NEWEST)                              \
+    X(VisionDiff, signalVisionDiff, HUB(slotVisionDiff), BY_FIELD(id), NEWEST)                                 \
+    X(UGVState, signalUGVState, HUB(slotUGVState), BY_SENDER, NEWEST)                                          \
+    X(Heartbeat, signalHeartbeat, HUB(slotHeartbeat), BY_SENDER, NEWEST)                                       \
+    X(MultiDetectionInfo, signalMultiDetectionInfo, HUB(slotMultiDetectionInfo), BY_SENDER, NEWEST)            \
+    X(UAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), NEWEST)              \
+    X(UAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                                     \
+    X(ParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)                            \
+    X(SwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
 
 // Records the station only sends: the link decodes them (a vehicle-side peer
 // reads them) but the station never dispatches them.
@@ -60,7 +57,7 @@ template <class R> struct Traits;  // one per received record, generated below
     static int key(const Record &, int sender) { return sender; }
 #define LINK_RECEIVED_NEWEST Delivery::Newest
 #define LINK_RECEIVED_EVERY Delivery::Every
-#define LINK_RECEIVED_TRAITS(R, getterName, signalName, hubColumn, routeColumn, deliveryColumn) \
+#define LINK_RECEIVED_TRAITS(R, signalName, hubColumn, routeColumn, deliveryColumn) \
     template <> struct Traits<R> {                                                                 \
         using Record = R;                                                                          \
         static constexpr const char *structName = "struct " #R;                                   \
@@ -85,13 +82,32 @@ template <class T, template <class...> class L, class... U> struct Contains<T, L
     static constexpr bool value = (std::is_same_v<T, U> || ...);
 };
 
-// Every record of the link is received or sent only, never both.
-template <class... R> constexpr bool partitions(const std::tuple<R...> *)
+// Every record of the link is received or sent only, never both. A record
+// that breaks this fails in ListedOnce<Record>, so the compiler's
+// "in instantiation of" line names it.
+template <class Record> struct ListedOnce {
+    static_assert(Contains<Record, AnyRecord>::value != Contains<Record, SendOnly>::value,
+                  "this record of AllRecords belongs in LINK_RECEIVED_RECORDS or LINK_SEND_ONLY_RECORDS, not both");
+    static constexpr bool value = true;
+};
+// And every record of the two lists is one of AllRecords, which the decoder
+// stores and the codec dispatches.
+template <class Record> struct InAllRecords {
+    static_assert(Contains<Record, AllRecords>::value, "this record of the two lists is missing from AllRecords");
+    static constexpr bool value = true;
+};
+template <class... R> constexpr bool eachListedOnce(const std::tuple<R...> *) { return (ListedOnce<R>::value && ...); }
+template <class... R> constexpr bool eachInAllRecords(const std::variant<std::monostate, R...> *)
 {
-    return ((Contains<R, AnyRecord>::value != Contains<R, SendOnly>::value) && ...);
+    return (InAllRecords<R>::value && ...);
 }
-static_assert(partitions(static_cast<const AllRecords *>(nullptr)),
-              "each record of AllRecords belongs in LINK_RECEIVED_RECORDS or LINK_SEND_ONLY_RECORDS, not both");
+template <class... R> constexpr bool eachInAllRecords(const std::tuple<std::monostate, R...> *)
+{
+    return (InAllRecords<R>::value && ...);
+}
+static_assert(eachListedOnce(static_cast<const AllRecords *>(nullptr)));
+static_assert(eachInAllRecords(static_cast<const AnyRecord *>(nullptr)));
+static_assert(eachInAllRecords(static_cast<const SendOnly *>(nullptr)));
 
 constexpr int kKinds = static_cast<int>(std::variant_size_v<AnyRecord>) - 1;
 

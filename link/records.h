@@ -5,6 +5,7 @@
 #include "recordfields.h"
 
 #include <tuple>
+#include <type_traits>
 
 // ---- element records ----
 
@@ -175,6 +176,20 @@ LINK_MSG_TYPE(ParamSettings, MSG_PARAM_SETTINGS)
 using AllRecords = std::tuple<UAVState, UGVCommand, TextInfo, GimbalState, VisionDiff, Heartbeat, UGVState,
                               MultiDetectionInfo, UAVControlState, SwarmCommand, ModeSelection, GimbalControl,
                               GimbalService, GimbalParamSet, WindowPosition, UAVCommand, ParamSettings>;
+
+// No two records share a wire type number. A clash fails in
+// DistinctWireTypes<A, B>, so the compiler's "in instantiation of" line names
+// both records.
+namespace linkdetail {
+template <class A, class B> struct DistinctWireTypes {
+    static_assert(std::is_same_v<A, B> || MsgTypeOf<A>::value != MsgTypeOf<B>::value,
+                  "two records of AllRecords have one wire type number");
+    static constexpr bool value = true;
+};
+template <class A, class... R> constexpr bool distinctFromAll() { return (DistinctWireTypes<A, R>::value && ...); }
+template <class... R> constexpr bool wireTypesDistinct(const std::tuple<R...> *) { return (distinctFromAll<R, R...>() && ...); }
+}  // namespace linkdetail
+static_assert(linkdetail::wireTypesDistinct(static_cast<const AllRecords *>(nullptr)));
 
 // Calls f(record) with a default-built record of every type in AllRecords.
 template <class F> void forEachRecordType(F &&f)

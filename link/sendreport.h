@@ -43,5 +43,5 @@ Q_DECLARE_METATYPE(SendReport)
 uint64_t newSendTicket();
 
 // The record's name as the protocol documents it ("UAVCommand", ...); the
-// number for a type the station does not send.
+// number for a type the link does not know.
 QString recordKindName(int type);

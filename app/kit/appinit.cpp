@@ -26,9 +26,14 @@ void AppInit::start()
     qApp->installEventFilter(this);
 }
 
-bool AppInit::eventFilter(QObject *watched, QEvent *event)
+// The filter sees every object of the process, also QtWebEngine's, which is
+// built without RTTI: UndefinedBehaviorSanitizer cannot check such an object's
+// type (its vptr check reports one on every QtWebEngine request job), so that
+// check is off here, and only here. The widget test needs no RTTI, and only
+// a widget, whose type the check could read, is used further.
+__attribute__((no_sanitize("vptr"))) bool AppInit::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
+    auto *widget = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
     if (!widget || !widget->property("canMove").toBool()) return QObject::eventFilter(watched, event);
 
     switch (event->type()) {

@@ -33,7 +33,8 @@ int64_t nowNs()
 std::atomic<long> replacedStates{0};
 
 struct Result {
-    double offeredRate = 0;
+    double askedRate = 0;
+    double reachedRate = 0;  // what the sender managed: sent / the time it sent for
     long sent = 0;
     long delivered = 0;
     long replaced = 0;
@@ -42,8 +43,10 @@ struct Result {
     double deliveredPerSecond = 0;
 };
 
-// Sends `vehicles` UAVs at `hz` each for `seconds`, paced in 1 ms slices.
-void sendFleet(int vehicles, double hz, double seconds, std::atomic<long> &sent)
+// Sends `vehicles` UAVs at `hz` each for `seconds`, each message at its due
+// time. A sender that falls behind sends back to back, and still stops when
+// the time is up, so sent / (the seconds returned) is the rate it reached.
+double sendFleet(int vehicles, double hz, double seconds, std::atomic<long> &sent)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
@@ -55,12 +58,13 @@ void sendFleet(int vehicles, double hz, double seconds, std::atomic<long> &sent)
     ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
     const double rate = vehicles * hz;
     const auto start = Clock::now();
-    const long total = static_cast<long>(rate * seconds);
+    const auto end = start + std::chrono::nanoseconds(static_cast<int64_t>(seconds * 1e9));
     UAVState state;
     state.mode = "OFFBOARD";
     std::string frame;
-    for (long i = 0; i < total; ++i) {
+    for (long i = 0;; ++i) {
         const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(i * 1e9 / rate));
+        if (due >= end || Clock::now() >= end) break;
         if (Clock::now() < due) std::this_thread::sleep_until(due);
         const int64_t t = nowNs();
         state.uav_id = static_cast<uint8_t>(1 + i % vehicles);
@@ -72,6 +76,7 @@ void sendFleet(int vehicles, double hz, double seconds, std::atomic<long> &sent)
         ++sent;
     }
     ::close(fd);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds)
@@ -83,15 +88,16 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
         latencies.push_back((nowNs() - sentAt) / 1e6);
     });
     std::atomic<long> sent{0};
+    std::atomic<bool> sending{true};
+    double sendingSeconds = 0;
     const long replacedBefore = replacedStates;
     const auto start = Clock::now();
-    std::thread sender([&] { sendFleet(vehicles, hz, seconds, sent); });
-    while (sender.joinable()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (sent >= long(vehicles * hz * seconds)) {
-            sender.join();
-        }
-    }
+    std::thread sender([&] {
+        sendingSeconds = sendFleet(vehicles, hz, seconds, sent);
+        sending = false;
+    });
+    while (sending) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sender.join();
     // Let the tail drain, and the bridge's once-a-second count come.
     const auto drainUntil = Clock::now() + std::chrono::milliseconds(1100);
     while (Clock::now() < drainUntil) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -99,8 +105,9 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     Result r;
-    r.offeredRate = vehicles * hz;
+    r.askedRate = vehicles * hz;
     r.sent = sent;
+    r.reachedRate = r.sent / sendingSeconds;
     r.delivered = static_cast<long>(latencies.size());
     r.replaced = replacedStates - replacedBefore;
     r.deliveredPerSecond = r.delivered / elapsed;
@@ -114,9 +121,9 @@ Result run(RCommunicationBridge &bridge, int vehicles, double hz, double seconds
 
 void print(const char *label, const Result &r)
 {
-    std::printf("%-22s offered %8.0f msg/s  sent %7ld  delivered %7ld  replaced %6ld  lost %6ld  %8.0f msg/s to slot  "
-                "p50 %.3f ms  p99 %.3f ms\n",
-                label, r.offeredRate, r.sent, r.delivered, r.replaced, r.sent - r.delivered - r.replaced,
+    std::printf("%-22s asked %8.0f msg/s  reached %8.0f msg/s  sent %7ld  delivered %7ld  replaced %6ld  lost %6ld  "
+                "%8.0f msg/s to slot  p50 %.3f ms  p99 %.3f ms\n",
+                label, r.askedRate, r.reachedRate, r.sent, r.delivered, r.replaced, r.sent - r.delivered - r.replaced,
                 r.deliveredPerSecond, r.p50Ms, r.p99Ms);
     std::fflush(stdout);
 }
@@ -137,14 +144,25 @@ int main(int argc, char **argv)
 
     print("fleet 255 UAV @ 50 Hz", run(bridge, 255, 50, seconds));
 
-    // Double the rate until messages are lost; report the highest clean rate.
+    // Double the rate until messages are lost or the sender cannot reach the
+    // rate asked; only rates the sender reached count as measured.
     double clean = 0;
+    const char *end = "the ramp's top rate";
     for (double hz = 100; hz <= 6400; hz *= 2) {
         const Result r = run(bridge, 255, hz, std::min(seconds, 2.0));
         print("ramp", r);
-        if (r.delivered + r.replaced < r.sent) break;
-        clean = r.offeredRate;
+        if (r.delivered + r.replaced < r.sent) {
+            end = "loss";
+            break;
+        }
+        clean = std::max(clean, r.reachedRate);
+        if (r.reachedRate < 0.9 * r.askedRate) {
+            end = "the sender's own limit, below the rate asked";
+            break;
+        }
     }
-    std::printf("highest rate with no loss (states replaced by a newer one of the same vehicle not counted as lost): %.0f msg/s\n", clean);
+    std::printf("highest reached rate with no loss (states replaced by a newer one of the same vehicle not counted as "
+                "lost): %.0f msg/s; the ramp ended at %s\n",
+                clean, end);
     return 0;
 }

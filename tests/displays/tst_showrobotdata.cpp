@@ -304,10 +304,6 @@ void TestShowRobotData::stripRefreshAndCompact()
 
 int main(int argc, char **argv)
 {
-    // Vehicles open their log files in Documents under HOME.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QApplication app(argc, argv);
     TestShowRobotData test;
     return QTest::qExec(&test, argc, argv);

@@ -179,10 +179,6 @@ void TestTrackExport::failedSaveIsAnError()
 
 int main(int argc, char **argv)
 {
-    // Exports go to Documents under HOME: keep them in a temporary home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     QApplication app(argc, argv);
     TestTrackExport test;
     return QTest::qExec(&test, argc, argv);

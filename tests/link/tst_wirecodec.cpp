@@ -81,7 +81,7 @@ void TestWireCodec::goldenHeartbeat()
 
     Communication c;
     QCOMPARE(c.decodeMsg(expected.constData(), expected.size(), 2), int(MSG_HEARTBEAT));
-    QCOMPARE(c.getHeartbeat(), hb);
+    QCOMPARE(c.decoded<Heartbeat>(), hb);
 }
 
 void TestWireCodec::malformedFrames_data()
@@ -159,7 +159,7 @@ void TestWireCodec::decodeFromBufferWithoutLength()
     std::copy(f.begin(), f.end(), buffer.begin());
     Communication c;
     QCOMPARE(c.decodeMsg(buffer.data(), 1), int(MSG_UAV_STATE));
-    QCOMPARE(c.getUAVState(), filledRecord<UAVState>());
+    QCOMPARE(c.decoded<UAVState>(), filledRecord<UAVState>());
     buffer[0] = 0;
     QCOMPARE(c.decodeMsg(buffer.data(), 1), -2);
 }

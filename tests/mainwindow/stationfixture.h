@@ -6,6 +6,7 @@
 #include "frmmain.h"
 #include "groundstation.h"
 #include "boxrecorder.h"
+#include "feedbacklines.h"
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
@@ -21,13 +22,9 @@
 #include <QListWidget>
 #include <QPair>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-
-#include <pwd.h>
-#include <unistd.h>
 
 inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
 {
@@ -38,25 +35,11 @@ inline ModeSelection linkSelection(int mode, uint8_t id, uint8_t flag)
     return m;
 }
 
-// The window rewrites the data folder's config.ini under HOME, and a Station
-// removes it first, so a window never runs in the user's own home: run by
-// hand, outside ctest (which gives every test a home of its own), the test
-// process moves to a temporary one for its whole life, so that a restarted
-// Station still finds what the one before it saved.
-inline bool leaveTheUsersHome()
-{
-    const passwd *user = ::getpwuid(::getuid());
-    if (!user || QDir(QString::fromLocal8Bit(qgetenv("HOME"))) != QDir(QString::fromLocal8Bit(user->pw_dir)))
-        return false;
-    static QTemporaryDir home;
-    return qputenv("HOME", home.path().toLocal8Bit());
-}
-
 class Station
 {
 public:
     // A station starts as on a first start, not with the vehicles the previous
-    // one saved, unless the test restarts it on purpose.
+    // one of the test saved, unless the test restarts it on purpose.
     enum Start { FirstStart, Restart };
     explicit Station(Start start = FirstStart)
     {
@@ -108,7 +91,6 @@ public:
         return items;
     }
 
-    bool movedHome = leaveTheUsersHome();  // before the window, which reads and saves under HOME
     frmMain window;
 };
 

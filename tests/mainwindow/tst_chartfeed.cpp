@@ -6,7 +6,6 @@
 #include "stationfixture.h"
 
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <qcustomplot.h>
 
@@ -14,12 +13,6 @@ class TestChartFeed : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-
     void recordingGoesOnWhileTheChartIsHidden()
     {
         VehiclePeer peer;
@@ -67,9 +60,6 @@ private slots:
         QTRY_COMPARE(plot->graph(0)->data()->constBegin()->value, 3.0);
         QCOMPARE(plot->graph(0)->data()->constBegin()->key, -4.0);
     }
-
-private:
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestChartFeed)

@@ -14,6 +14,7 @@
 #include "joystick.h"
 #include "boxrecorder.h"
 #include "datafolder.h"
+#include "feedbacklines.h"
 #include "matlabdataformat.h"
 #include "robot.h"
 #include "stationconfig.h"
@@ -25,13 +26,11 @@
 #include <QCheckBox>
 #include <QDataStream>
 #include <QDir>
-#include <QListWidget>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QNetworkDatagram>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -147,7 +146,6 @@ class TestCommandPanels : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void panelButtons();
@@ -193,24 +191,12 @@ private:
     void registerVehicles(const QStringList &names);
     QStringList errorLines(const QString &text) const
     {
-        QStringList found;
-        const QListWidget *list = window->ui->text_info_list;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(QStringLiteral(" ERROR ")) && list->item(i)->text().contains(text))
-                found << list->item(i)->text();
-        return found;
+        return feedbackLines(*window, {QStringLiteral(" ERROR "), text});
     }
 
-    QTemporaryDir home;
     VehiclePeer *peer = nullptr;
     frmMain *window = nullptr;
 };
-
-void TestCommandPanels::initTestCase()
-{
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
-}
 
 void TestCommandPanels::init()
 {

@@ -8,6 +8,7 @@
 #include "groundstation.h"
 #include "joystick.h"
 #include "boxrecorder.h"
+#include "feedbacklines.h"
 #include "robot.h"
 #include "stationconfig.h"
 #include "vehiclepeer.h"
@@ -19,11 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 #include <QVBoxLayout>
@@ -81,7 +80,6 @@ class TestConfigFile : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     BoxRecorder recorder;
     QString path;
 
@@ -98,10 +96,8 @@ class TestConfigFile : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         path = StationConfig::defaultPath();
-        QVERIFY(path.startsWith(home.path()));
+        QVERIFY(path.startsWith(QDir::homePath()));
     }
 
     void init()
@@ -379,14 +375,12 @@ private slots:
         std::unique_ptr<frmMain> window;
         const MessageBoxHook previous = setMessageBoxHook([&](MessageBoxKind, const QString &text) {
             boxes << text;
-            auto *feedback = widgetByName<QListWidget>(*window, "text_info_list");
             TextInfo info{};
             info.message = "still listening";
             for (int i = 0; i < 100 && !receivedWhileOpen; ++i) {
                 peer.sendMulticast(info, 9);
                 QTest::qWait(20);
-                for (int row = 0; row < feedback->count(); ++row)
-                    receivedWhileOpen = receivedWhileOpen || feedback->item(row)->text().contains(QLatin1String("still listening"));
+                receivedWhileOpen = !feedbackLines(*window, {QStringLiteral("still listening")}).isEmpty();
             }
             return QMessageBox::Yes;
         });

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -46,8 +45,6 @@ private slots:
         ::setrlimit(RLIMIT_NOFILE, &limit);
         QVERIFY2(limit.rlim_cur > kIdleConnections + 100, "the test needs a higher hard open-file limit");
 
-        QTemporaryDir home;
-        qputenv("HOME", home.path().toUtf8());
         StationConfig config;
         config.robots << StationConfig::Robot{1, QStringLiteral("127.0.0.1"), QStringLiteral("UAV"), QStringLiteral("UAV1"), QString()};
         QDir().mkpath(QFileInfo(StationConfig::defaultPath()).path());
@@ -56,7 +53,6 @@ private slots:
 
         QProcess station;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         station.setProcessEnvironment(env);
         station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -99,14 +95,14 @@ private slots:
             peer.sendMulticast(TextInfo{1700000000, 0, "multicast under the limit " + std::to_string(i), ""}, 1);
             QTest::qWait(100);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(textLog(home.path()).contains(QStringLiteral("multicast under the limit 4")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(textLog(QDir::homePath()).contains(QStringLiteral("multicast under the limit 4")), 5000);
 
         // When the idle ones go, a vehicle connects and is heard.
         for (int fd : idle) ::close(fd);
         QTest::qWait(500);
         QTRY_VERIFY_WITH_TIMEOUT(peer.connectTcp(0, QHostAddress(QStringLiteral("127.0.0.1"))), 5000);
         QVERIFY(peer.sendTcp(TextInfo{1700000000, 0, "over TCP afterwards", ""}, 1, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(textLog(home.path()).contains(QStringLiteral("over TCP afterwards")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(textLog(QDir::homePath()).contains(QStringLiteral("over TCP afterwards")), 5000);
         QCOMPARE(station.state(), QProcess::Running);
 
         station.terminate();

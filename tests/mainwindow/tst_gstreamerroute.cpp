@@ -12,9 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <vector>
@@ -82,7 +80,6 @@ class TestGStreamerRoute : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     RtspTestServer server;
     VehiclePeer peer;
     std::unique_ptr<Station> station;
@@ -126,20 +123,9 @@ class TestGStreamerRoute : public QObject
         QTest::qWait(100);
     }
 
-    bool feedbackHas(const QString &part)
-    {
-        auto *list = station->widget<QListWidget>("text_info_list");
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().contains(part))
-                return true;
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         QCOMPARE(display->compositorRunning(), composited);
         RtspTestStream stream;
         stream.width = kFrameWidth;
@@ -289,7 +275,7 @@ private slots:
         server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->streamStalled(), kStallDeadlineMs);
         qInfo("notice after %lld ms", clock.elapsed());
-        QTRY_VERIFY(feedbackHas(QStringLiteral("视频中断")));
+        QTRY_VERIFY(!feedbackLines(station->window, {QStringLiteral("视频中断")}).isEmpty());
         // The notice is written over the video area, amber on a dark plate.
         QTest::qWait(200);
         const QImage shot = videoArea(QStringLiteral("stalled"));
@@ -300,7 +286,7 @@ private slots:
 
         QVERIFY(server.start());
         QTRY_VERIFY_WITH_TIMEOUT(!overlay()->streamStalled(), 15000);
-        QVERIFY(feedbackHas(QStringLiteral("视频已恢复")));
+        QVERIFY(!feedbackLines(station->window, {QStringLiteral("视频已恢复")}).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(videoArea()), kPictureDeadlineMs);
         QTRY_COMPARE(share(videoArea().copy(middle), amber), 0.0);
         videoArea(QStringLiteral("resumed"));

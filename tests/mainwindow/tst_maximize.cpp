@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QNetworkDatagram>
 #include <QTest>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -58,8 +57,6 @@ class TestMaximize : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         QVERIFY(viewer.bind(QHostAddress::LocalHost, 8890));
     }
 
@@ -127,7 +124,6 @@ private slots:
     }
 
 private:
-    QTemporaryDir home;
     QUdpSocket viewer;
 };
 

@@ -24,12 +24,8 @@ bool multicastRoute(bool on)
 // The first feedback line of the level ("ERROR", "INFO") that holds text.
 QString feedbackLine(Station &station, const QString &level, const QString &text)
 {
-    const auto *list = station.widget<QListWidget>("text_info_list");
-    for (int i = 0; i < list->count(); ++i) {
-        const QString line = list->item(i)->text();
-        if (line.contains(QLatin1Char(' ') + level + QLatin1Char(' ')) && line.contains(text)) return line;
-    }
-    return {};
+    const QStringList lines = feedbackLines(station.window, {QLatin1Char(' ') + level + QLatin1Char(' '), text});
+    return lines.isEmpty() ? QString() : lines.first();
 }
 
 bool toastShows(Station &station, const QString &text)
@@ -60,12 +56,6 @@ class TestReceiveFailures : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-
     void noMulticastRouteShowsAnError()
     {
         QVERIFY(multicastRoute(false));
@@ -154,9 +144,6 @@ private slots:
         for (int fd : accepted) ::close(fd);
         ::close(vehicles);
     }
-
-private:
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestReceiveFailures)

@@ -10,7 +10,6 @@
 #include "unresponsivevehicle.h"
 
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -33,12 +32,6 @@ class TestSendFailures : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-
     void failedSendIsShownAndKeepsTheFields_data()
     {
         QTest::addColumn<Failure>("failure");
@@ -89,7 +82,7 @@ private slots:
         typeMove(station);
         station.button("pushButton_send")->click();
         const QString what = QStringLiteral("UAV1 的 UAVCommand（XYZ_POS）未发送：");
-        QTRY_VERIFY2_WITH_TIMEOUT(!errorLines(station, what).isEmpty(), qPrintable(feedback(station).join('\n')), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!errorLines(station, what).isEmpty(), qPrintable(feedbackLines(station.window).join('\n')), 15000);
         const QString line = errorLines(station, what).first();
         QVERIFY2(line.startsWith(QStringLiteral("  [Station ERROR ")), qPrintable(line));
         QVERIFY2(reasons.contains(line.mid(line.indexOf(what) + what.size())), qPrintable(line));
@@ -154,21 +147,9 @@ private:
             values << station.widget<QLineEdit>(name)->text();
         return values;
     }
-    static QStringList feedback(Station &station)
-    {
-        QStringList lines;
-        auto *list = station.widget<QListWidget>("text_info_list");
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }
     static QStringList errorLines(Station &station, const QString &text)
     {
-        QStringList found;
-        for (const QString &line : feedback(station))
-            if (line.contains(QStringLiteral(" ERROR ")) && line.contains(text))
-                found << line;
-        return found;
+        return feedbackLines(station.window, {QStringLiteral(" ERROR "), text});
     }
     static bool toastShows(Station &station, const QString &text)
     {
@@ -195,8 +176,6 @@ private:
         presses.start(50);
         QTRY_VERIFY_WITH_TIMEOUT(!errorLines(station, timedOut).isEmpty(), 30000);
     }
-
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestSendFailures)

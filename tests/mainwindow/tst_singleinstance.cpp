@@ -2,7 +2,6 @@
 // message and ends with code 0 while the first keeps running; after the first
 // dies, a new one starts.
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -11,11 +10,10 @@ const QByteArray kStarted = "当前版本:";
 const QString kRefusal = QStringLiteral("该程序已经运行，禁止重复运行！");
 
 // Both programs run the same entry; the helper also prints its message boxes.
-QProcess *startStation(const QString &program, const QString &home, QObject *parent)
+QProcess *startStation(const QString &program, QObject *parent)
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
     process->start(program, QStringList());
@@ -50,11 +48,10 @@ class TestSingleInstance : public QObject
 private slots:
     void secondInstanceIsRefused()
     {
-        QTemporaryDir home;
-        QProcess *first = startStation(QStringLiteral(STATION_EXECUTABLE), home.path(), this);
+        QProcess *first = startStation(QStringLiteral(STATION_EXECUTABLE), this);
         QVERIFY(waitForStart(first));
 
-        QProcess *second = startStation(QStringLiteral(SECOND_INSTANCE), home.path(), this);
+        QProcess *second = startStation(QStringLiteral(SECOND_INSTANCE), this);
         const bool ended = second->waitForFinished(20000);
         if (!ended)
             stop(second);
@@ -71,13 +68,12 @@ private slots:
 
     void startsAfterTheFirstDied()
     {
-        QTemporaryDir home;
-        QProcess *first = startStation(QStringLiteral(STATION_EXECUTABLE), home.path(), this);
+        QProcess *first = startStation(QStringLiteral(STATION_EXECUTABLE), this);
         QVERIFY(waitForStart(first));
         stop(first);
 
         // The dead instance left its segment behind; the next one reclaims it.
-        QProcess *next = startStation(QStringLiteral(SECOND_INSTANCE), home.path(), this);
+        QProcess *next = startStation(QStringLiteral(SECOND_INSTANCE), this);
         QVERIFY(waitForStart(next));
         QVERIFY(!next->readAllStandardOutput().contains("box"));
         stop(next);

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -162,10 +161,9 @@ private:
 class StationProcess
 {
 public:
-    explicit StationProcess(const QString &home)
+    StationProcess()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
@@ -221,8 +219,6 @@ class TestStationBoxes : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         shots = QDir(QString::fromLocal8Bit(qgetenv("STATION_BINARY_DIR"))).filePath(QStringLiteral("screens/stationboxes"));
         QVERIFY(QDir().mkpath(shots));
     }
@@ -238,7 +234,7 @@ private slots:
                                           QString()}});
         BatteryVehicle vehicle;
 
-        auto station = std::make_unique<StationProcess>(home.path());
+        auto station = std::make_unique<StationProcess>();
         Window main = None;
         QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
         // On a screen larger than the window: its own size, centred.
@@ -285,7 +281,7 @@ private slots:
 
         // The next station starts at once, and the window manager's close
         // ends it too while its box is up.
-        station = std::make_unique<StationProcess>(home.path());
+        station = std::make_unique<StationProcess>();
         QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
         QVERIFY2(station->started(), station->output.constData());
         QTRY_COMPARE_WITH_TIMEOUT(view.named(kErrorTitle).size(), 1, 30000);
@@ -308,7 +304,7 @@ private slots:
         QVERIFY(startWindowManager(openbox, view));
         writeConfig({});
 
-        StationProcess station(home.path());
+        StationProcess station;
         Window main = None;
         QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
         QTest::qWait(1000);
@@ -366,7 +362,6 @@ private:
         QVERIFY2(config.save(path, &error), qPrintable(error));
     }
 
-    QTemporaryDir home;
     QString shots;
 };
 

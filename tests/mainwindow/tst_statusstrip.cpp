@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -19,28 +18,12 @@ const QString kBatteryAmber = QStringLiteral("color:#FFBF00;");
 const QString kUntouched = QStringLiteral("color:#123456;");
 const QString kNormal = QStringLiteral("normal");
 const QString kGrey = QStringLiteral("color:#808080;");
-
-QStringList feedbackLines(Station &station, const QString &part)
-{
-    QStringList lines;
-    auto *list = station.widget<QListWidget>("text_info_list");
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().contains(part))
-            lines << list->item(i)->text();
-    return lines;
-}
 } // namespace
 
 class TestStatusStrip : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-
     void strip_data()
     {
         QTest::addColumn<int>("source");
@@ -193,23 +176,23 @@ private slots:
         QCOMPARE(x->styleSheet(), xLook + kGrey);  // its own look, greyed
         QCOMPARE(x->text(), QStringLiteral("1.50"));  // the last value stays readable
         QCOMPARE(station.widget<QListWidget>("rosnode_listWidget")->count(), 0);
-        QTRY_COMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);
-        const QString lost = feedbackLines(station, QStringLiteral("UAV1 通信中断")).first();
+        QTRY_COMPARE(feedbackLines(station.window, {QStringLiteral("UAV1 通信中断")}).size(), 1);
+        const QString lost = feedbackLines(station.window, {QStringLiteral("UAV1 通信中断")}).first();
         QVERIFY2(lost.startsWith(QStringLiteral("  [Station WARN ")), qPrintable(lost));
         QTest::qWait(2500);
-        QCOMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);  // once per loss
-        QVERIFY(feedbackLines(station, QStringLiteral("通信恢复")).isEmpty());
+        QCOMPARE(feedbackLines(station.window, {QStringLiteral("UAV1 通信中断")}).size(), 1);  // once per loss
+        QVERIFY(feedbackLines(station.window, {QStringLiteral("通信恢复")}).isEmpty());
 
         // The vehicle sends again: live values, normal looks, one INFO line.
         vehicle.start(200);
         QTRY_COMPARE_WITH_TIMEOUT(connectedLabel->text(), QStringLiteral("已连接"), 5000);
-        QTRY_COMPARE(feedbackLines(station, QStringLiteral("UAV1 通信恢复")).size(), 1);
-        QVERIFY(feedbackLines(station, QStringLiteral("UAV1 通信恢复")).first().startsWith(QStringLiteral("  [Station INFO ")));
+        QTRY_COMPARE(feedbackLines(station.window, {QStringLiteral("UAV1 通信恢复")}).size(), 1);
+        QVERIFY(feedbackLines(station.window, {QStringLiteral("UAV1 通信恢复")}).first().startsWith(QStringLiteral("  [Station INFO ")));
         QCOMPARE(x->styleSheet(), xLook);
         QCOMPARE(connectedLabel->styleSheet(), normal);
         QCOMPARE(station.widget<QLabel>("uav_control_state_text")->styleSheet(), normal);
         QTRY_COMPARE(station.widget<QListWidget>("rosnode_listWidget")->count(), 1);
-        QCOMPARE(feedbackLines(station, QStringLiteral("UAV1 通信中断")).size(), 1);
+        QCOMPARE(feedbackLines(station.window, {QStringLiteral("UAV1 通信中断")}).size(), 1);
         QVERIFY(boxes.all().isEmpty());
     }
 
@@ -262,7 +245,7 @@ private slots:
         QCOMPARE(first->parentWidget(), &station.window);
         QCOMPARE(boxes(QStringLiteral("UAV1电量不足25%，请尽快降落!")).size(), 1);
         // The feedback list keeps every warning given.
-        QCOMPARE(feedbackLines(station, low).size(), 10);
+        QCOMPARE(feedbackLines(station.window, {low}).size(), 10);
 
         // Another vehicle's warning is a box of its own.
         tick(0.30f, 0.15f);
@@ -276,9 +259,6 @@ private slots:
         QVERIFY(boxes(low).first() != first || closed.isNull());
         QVERIFY(boxes(low).first()->isVisible());
     }
-
-private:
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestStatusStrip)

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -65,7 +64,6 @@ class TestThemes : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
 
     void checkLook(frmMain &window, const Look &look)
     {
@@ -96,8 +94,6 @@ class TestThemes : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         qInstallMessageHandler(catchSheetComplaints);
     }
 

@@ -6,8 +6,6 @@
 
 #include "main_window.h"
 
-#include <QListWidget>
-#include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -43,7 +41,6 @@ class TestThreeDViewLink : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void failureToConnectIsReported();
@@ -54,15 +51,8 @@ private:
     QStringList errorLines();
     QString viewState();
 
-    QTemporaryDir home;
     std::unique_ptr<Station> station;
 };
-
-void TestThreeDViewLink::initTestCase()
-{
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
-}
 
 void TestThreeDViewLink::init()
 {
@@ -80,14 +70,7 @@ void TestThreeDViewLink::cleanup()
 
 QStringList TestThreeDViewLink::errorLines()
 {
-    QStringList lines;
-    auto *list = station->widget<QListWidget>("text_info_list");
-    for (int i = 0; i < list->count(); ++i) {
-        const QString line = list->item(i)->text();
-        if (line.contains(QLatin1String("[Station ERROR")) && line.contains(kUrl))
-            lines << line;
-    }
-    return lines;
+    return feedbackLines(station->window, {QStringLiteral("[Station ERROR"), kUrl});
 }
 
 QString TestThreeDViewLink::viewState()

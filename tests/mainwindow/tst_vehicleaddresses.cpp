@@ -26,7 +26,7 @@ private slots:
             (peer.sendMulticastBytesFrom(VehiclePeer::frame(source.next(), 1), QHostAddress(QStringLiteral("127.0.0.5"))),
              uav->getUAVState().stamp_sec > 0),
             5000);
-        QVERIFY(feedbackLines(station).filter(QStringLiteral("不符")).isEmpty());
+        QVERIFY(feedbackLines(station.window).filter(QStringLiteral("不符")).isEmpty());
     }
 
     void otherAddressIsDroppedWithOneWarning()
@@ -48,21 +48,11 @@ private slots:
             QTest::qWait(50);
         }
         const QString expected = QStringLiteral("UAV2 的消息来自 127.0.0.3，与登记的地址 127.0.0.2 不符，已丢弃");
-        QTRY_COMPARE_WITH_TIMEOUT(feedbackLines(station).filter(expected).size(), 1, 3000);
-        QVERIFY(feedbackLines(station).filter(expected).first().startsWith(QStringLiteral("  [Station WARN ")));
+        QTRY_COMPARE_WITH_TIMEOUT(feedbackLines(station.window).filter(expected).size(), 1, 3000);
+        QVERIFY(feedbackLines(station.window).filter(expected).first().startsWith(QStringLiteral("  [Station WARN ")));
         QTest::qWait(1200);
-        QCOMPARE(feedbackLines(station).filter(expected).size(), 1);  // once per 10 s
+        QCOMPARE(feedbackLines(station.window).filter(expected).size(), 1);  // once per 10 s
         QCOMPARE(uav->getUAVState().stamp_sec, heard);
-    }
-
-private:
-    static QStringList feedbackLines(Station &station)
-    {
-        QStringList lines;
-        auto *list = station.widget<QListWidget>("text_info_list");
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
     }
 };
 

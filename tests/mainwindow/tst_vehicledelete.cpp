@@ -3,7 +3,6 @@
 // CI runs it under AddressSanitizer, which catches any late read.
 #include "stationfixture.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
 
 class TestVehicleDelete : public QObject
@@ -12,8 +11,6 @@ class TestVehicleDelete : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
         // The flood makes the hub and the video threads write diagnostics from
         // several threads; they go straight to stderr, past the test logger.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -96,9 +93,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(params, 2), uav2->getParamSettings(2) == params), 5000);
         QVERIFY(station.hub()->robots.value(1)->getParamSettings(2).params.empty());
     }
-
-private:
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestVehicleDelete)

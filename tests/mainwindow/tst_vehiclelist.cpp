@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -33,12 +32,6 @@ class TestVehicleList : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-    }
-
     void fleetOverLoopback()
     {
         VehiclePeer peer;
@@ -350,8 +343,6 @@ private:
                 return box;
         return nullptr;
     }
-
-    QTemporaryDir home;
 };
 
 QTEST_MAIN(TestVehicleList)

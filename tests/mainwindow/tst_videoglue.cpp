@@ -8,8 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -18,15 +16,12 @@ class TestVideoGlue : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     BoxRecorder recorder;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QVERIFY(StationConfig::defaultPath().startsWith(home.path()));
+        QVERIFY(StationConfig::defaultPath().startsWith(QDir::homePath()));
     }
 
 
@@ -112,13 +107,6 @@ private slots:
         auto *player = station.window.findChild<FFmpegWidget *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->hasImage(), 20000);
 
-        const auto feedbackHas = [&](const QString &part) {
-            auto *list = station.widget<QListWidget>("text_info_list");
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->text().contains(part))
-                    return true;
-            return false;
-        };
         // The rule counts from the last picture the window showed.
         QElapsedTimer clock;
         clock.start();
@@ -130,12 +118,12 @@ private slots:
         const qint64 noticed = clock.elapsed();
         QVERIFY2(noticed - lastPicture <= 4000,
                  qPrintable(QStringLiteral("notice %1 ms after the last picture").arg(noticed - lastPicture)));
-        QTRY_VERIFY(feedbackHas(QStringLiteral("WARN")) && feedbackHas(QStringLiteral("UAV1 视频中断")));
+        QTRY_VERIFY(!feedbackLines(station.window, {QStringLiteral("WARN"), QStringLiteral("UAV1 视频中断")}).isEmpty());
         QVERIFY(player->hasImage());
 
         QVERIFY(server.start());
         QTRY_VERIFY_WITH_TIMEOUT(!player->isStreamStalled(), 20000);
-        QTRY_VERIFY(feedbackHas(QStringLiteral("UAV1 视频已恢复")));
+        QTRY_VERIFY(!feedbackLines(station.window, {QStringLiteral("UAV1 视频已恢复")}).isEmpty());
         QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
     }
 };

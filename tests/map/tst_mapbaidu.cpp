@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstMapBaiDu : public QObject
@@ -19,9 +18,6 @@ private slots:
     void staticOverlays();
     void strokeStyle();
     void resetRestoresDefaults();
-
-private:
-    QTemporaryDir dir;
 };
 
 static QStringList linesOf(const QString &page)
@@ -31,9 +27,7 @@ static QStringList linesOf(const QString &page)
 
 void TstMapBaiDu::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    qputenv("HOME", dir.path().toLocal8Bit());
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QDir::setCurrent(QDir::homePath()));
 }
 
 void TstMapBaiDu::defaultPage()

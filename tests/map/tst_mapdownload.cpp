@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -28,23 +27,19 @@ private slots:
     void addresses();
 
 private:
-    QTemporaryDir home;
     TileServer server;
     QString tiles;
 };
 
 void TstMapDownload::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
-    qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(server.start());
 }
 
 void TstMapDownload::init()
 {
     setTileServerOverride(server.baseUrl());
-    tiles = home.path() + QStringLiteral("/tiles-") + QString::fromLatin1(QTest::currentTestFunction());
+    tiles = QDir::homePath() + QStringLiteral("/tiles-") + QString::fromLatin1(QTest::currentTestFunction());
     if (QTest::currentDataTag())
         tiles += QLatin1Char('-') + QString::number(qHash(QString::fromUtf8(QTest::currentDataTag())));
 }

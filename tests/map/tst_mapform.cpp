@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -56,7 +55,6 @@ private:
     void setRectangleArea();
     int markerCount();
 
-    QTemporaryDir home;
     QString configDir;
     TileServer server;
     frmMapBaiDu *form = nullptr;
@@ -110,8 +108,6 @@ static QImage tileImage(int x, int y)
 
 void TstMapForm::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
     previousHandler = qInstallMessageHandler(recordMessages);
 
@@ -320,7 +316,7 @@ static QStringList storedTiles(const QString &folder)
 void TstMapForm::tilePanelDownloadsWithRetries()
 {
     setRectangleArea();
-    const QString folder = home.path() + QStringLiteral("/download");
+    const QString folder = QDir::homePath() + QStringLiteral("/download");
     child<QLineEdit>("txtPath")->setText(QStringLiteral("  ") + folder + QStringLiteral(" "));
     tick({12, 13});
     recorder->boxes.clear();
@@ -390,7 +386,7 @@ void TstMapForm::downloadOutcomes()
     setTileServerOverride(server == QLatin1String("refusing") ? QStringLiteral("http://127.0.0.1:%1").arg(refusingPort)
                                                               : this->server.baseUrl());
     setRectangleArea();
-    child<QLineEdit>("txtPath")->setText(home.path() + QStringLiteral("/outcome-") + QString::fromUtf8(QTest::currentDataTag()));
+    child<QLineEdit>("txtPath")->setText(QDir::homePath() + QStringLiteral("/outcome-") + QString::fromUtf8(QTest::currentDataTag()));
     tick(zooms);
     recorder->boxes.clear();
     child<QPushButton>("btnDown")->click();
@@ -414,7 +410,7 @@ void TstMapForm::downloadOutcomes()
 void TstMapForm::stopDuringRun()
 {
     setRectangleArea();
-    const QString folder = home.path() + QStringLiteral("/stopped");
+    const QString folder = QDir::homePath() + QStringLiteral("/stopped");
     child<QLineEdit>("txtPath")->setText(folder);
     tick({12, 13});
     auto *downloader = form->findChild<MapDownload *>();
@@ -507,7 +503,7 @@ void TstMapForm::regionArea()
 void TstMapForm::quittingDuringDownloadLeavesNoPartialTile()
 {
     setRectangleArea();
-    const QString folder = home.path() + QStringLiteral("/closed");
+    const QString folder = QDir::homePath() + QStringLiteral("/closed");
     child<QLineEdit>("txtPath")->setText(folder);
     tick({14});
     recorder->boxes.clear();

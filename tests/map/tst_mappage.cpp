@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
@@ -40,7 +39,6 @@ private:
     QVariant takeMessage(const QString &type);
     void clickMap(const char *type, int x, int y);
 
-    QTemporaryDir home;
     QString configDir;
     QWidget *window = nullptr;
     WebView *webView = nullptr;
@@ -85,8 +83,6 @@ static void countSetUpLines(QtMsgType type, const QMessageLogContext &context, c
 void TstMapPage::initTestCase()
 {
     previousHandler = qInstallMessageHandler(countSetUpLines);
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
 
     // A small tile store around the page centre at zoom 12.

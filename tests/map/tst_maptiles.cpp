@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -38,7 +37,6 @@ private:
     QString tileSources();
     bool noticeShown();
 
-    QTemporaryDir home;
     QString configDir;
     TileServer red{Qt::red};
     TileServer blue{Qt::blue};
@@ -77,8 +75,6 @@ bool TstMapTiles::noticeShown()
 
 void TstMapTiles::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
     configDir = MapServiceConfig::dataFolder() + QStringLiteral("/config");
     QVERIFY(red.start());
     QVERIFY(blue.start());

@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -82,7 +81,6 @@ private:
     void showLook(const QString &look);
     void shot(const QString &name);
 
-    QTemporaryDir home;
     TileServer server;
     PictureRequests pictures;
     std::unique_ptr<Station> station;
@@ -91,8 +89,6 @@ private:
 
 void TstMapWindow::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toLocal8Bit());
     QVERIFY(server.start());
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&pictures);
 

@@ -328,21 +328,37 @@ void TestPointCloudPage::reconnectsForAnotherVehicle()
     QTRY_COMPARE(scene->optimalPath(), (QVector<float>{4, 4, 4}));
 }
 
+// A connection that ends, and a page that goes, while a worker decodes a large
+// cloud: what was left running stands in the way of nothing afterwards. The
+// page connects again and shows the same cloud whole; a new page, on the same
+// server, shows it on its own scene. (Under the sanitizers, a result that
+// reached the scene that went with the old page would be reported too.)
 void TestPointCloudPage::disconnectAndDestructionDuringALargeDecode()
 {
-    const QString large = CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(300, 0.02f)));
+    const int side = 300;
+    const QString large = CloudEncoder::cloudMessage(gridTopic, CloudEncoder::compress(grid(side, 0.02f)));
     connectPage(3);
     peer->send(large);
     QTest::qWait(20);
     peer->client->close();
-    QTest::qWait(20);
+    QTRY_VERIFY(stateText().startsWith(QStringLiteral("连接中断 ws://127.0.0.1:9090")));
+
     connectPage(3);
     peer->send(large);
+    QTRY_COMPARE_WITH_TIMEOUT(scene->gridMapCloud().size(), side * side * 4, 20000);
+
+    peer->send(large);
     QTest::qWait(20);
-    // The page goes while its worker may still decode; the worker's result
-    // must not reach the scene that went with it.
+    QPointer<opengl_widget> oldScene = scene;
     page.reset();
-    QTest::qWait(200);
+    QVERIFY(oldScene.isNull());
+
+    page = std::make_unique<main_window>();
+    scene = page->form()->openGLWidget;
+    connectPage(3);
+    QVERIFY(scene->gridMapCloud().isEmpty());
+    peer->send(large);
+    QTRY_COMPARE_WITH_TIMEOUT(scene->gridMapCloud().size(), side * side * 4, 20000);
 }
 
 namespace {

@@ -1,14 +1,14 @@
 #pragma once
-// A private data folder for file tests: HOME points into a temporary folder,
-// local time is UTC, and files are read back as lines.
+// A private data folder for file tests: the test's own home
+// (testhome.cpp), emptied for each test function; local time is UTC, and
+// files are read back as lines.
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
 
-#include <memory>
 #include <time.h>
 
 class FleetTestEnv
@@ -18,15 +18,19 @@ public:
     {
         qputenv("TZ", "UTC");
         tzset();
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DOCUMENTS_DIR");
     }
 
-    // A fresh, empty home for each test function.
+    // An empty home for each test function.
     void renew()
     {
-        home = std::make_unique<QTemporaryDir>();
-        qputenv("HOME", home->path().toUtf8());
+        const QFileInfoList entries = QDir::home().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                 QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
     }
 
     QString logFolder() const
@@ -48,6 +52,4 @@ public:
         if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
         return result;
     }
-
-    std::unique_ptr<QTemporaryDir> home;
 };

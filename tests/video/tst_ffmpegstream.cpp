@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -90,17 +89,13 @@ private slots:
     void deadStreamSaysSoAndComesBack();
 
 private:
-    QTemporaryDir home;
     QString dataDir;
 };
 
 void TestFFmpegStream::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     dataDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/CorvanthelGroundStation";
-    QVERIFY(dataDir.startsWith(home.path()));
+    QVERIFY(dataDir.startsWith(QDir::homePath()));
     QVERIFY(QDir().mkpath(dataDir + "/video"));
     QVERIFY(QDir().mkpath(dataDir + "/image"));
 }

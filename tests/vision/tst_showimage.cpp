@@ -60,7 +60,6 @@ class TestShowImage : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     RtspTestServer server;
     std::map<QString, std::unique_ptr<QWidget>> windows;
     std::map<QString, std::unique_ptr<ShowImage>> players;
@@ -104,9 +103,6 @@ class TestShowImage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qunsetenv("XDG_CONFIG_HOME");
-        setDocuments(home.path());
         forwardTo = qInstallMessageHandler(captureLog);
         QVERIFY2(server.start(), "the RTSP test server did not start");
     }
@@ -163,11 +159,12 @@ private Q_SLOTS:
             QFile file(kept);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        const QByteArray testHome = qgetenv("HOME");
         setDocuments(otherHome.path());
         {
             ShowImage player;
         }
-        setDocuments(home.path());
+        qputenv("HOME", testHome);
         QCOMPARE(QDir(data + "/video").exists(), dataFolder);
         QCOMPARE(QDir(data + "/image").exists(), dataFolder);
         QCOMPARE(QFile::exists(kept), subfolders);
@@ -200,7 +197,6 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(PLUGIN_PATH_PROBE), program));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", root.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (inherited)
             env.insert("GST_PLUGIN_PATH", "/inherited/plugins");

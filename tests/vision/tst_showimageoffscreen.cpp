@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -25,7 +24,6 @@ class TestShowImageOffscreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
     RtspTestServer server;
 
 private Q_SLOTS:
@@ -33,8 +31,6 @@ private Q_SLOTS:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs an X display beside the offscreen platform");
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
         QVERIFY2(server.start(), "the RTSP test server did not start");
     }
 
