@@ -3,12 +3,12 @@
 // failure reported for the window; and a registered vehicle's connection
 // served when idle connections hold every slot. Runs in a private network
 // namespace (the station's ports and group stay on this test's loopback).
+#include "multicastroute.h"
 #include "rawsockets.h"
 #include "rcommunicationbridge.h"
 #include "vehiclepeer.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,14 +26,6 @@ QList<ReceiveFault> faultsOf(const QSignalSpy &spy, ReceiveFault::Kind kind)
         if (fault.kind == kind) out << fault;
     }
     return out;
-}
-
-bool multicastRoute(bool on)
-{
-    QStringList args{QStringLiteral("route"), on ? QStringLiteral("add") : QStringLiteral("del"),
-                     QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), QStringLiteral("lo")};
-    if (on) args << QStringLiteral("src") << QStringLiteral("127.0.0.1");
-    return QProcess::execute(QStringLiteral("ip"), args) == 0;
 }
 
 UAVState stateOf(uint8_t id, uint32_t stamp)
@@ -116,14 +108,8 @@ private slots:
 
     void groupIsJoinedOnceRouted()
     {
-        QVERIFY(multicastRoute(false));
-        struct RouteBack {
-            bool back = false;
-            ~RouteBack()
-            {
-                if (!back) multicastRoute(true);
-            }
-        } routeBack;
+        MulticastRouteAway route;
+        QVERIFY(route.isAway());
         RCommunicationBridge bridge;
         QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
         QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
@@ -138,7 +124,7 @@ private slots:
         vehicle.sendUnicastBytes(VehiclePeer::frame(Heartbeat{1, "unicast"}, 4));
         QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
 
-        QVERIFY(routeBack.back = multicastRoute(true));
+        QVERIFY(route.putBack());
         QTRY_VERIFY_WITH_TIMEOUT(bridge.multicastJoined(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, 3000);
         QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);

@@ -1,25 +1,17 @@
 // Receive failures as the operator meets them in the window: no route for the
 // multicast group, the TCP port held by another program at start; and a fleet
 // whose connections are opened at start never keeps the station from listening.
+#include "multicastroute.h"
 #include "stationfixture.h"
 
 #include "../link/rawsockets.h"
 #include "rcommunicationbridge.h"
 #include "toast.h"
 
-#include <QProcess>
 
 #include <fcntl.h>
 
 namespace {
-
-bool multicastRoute(bool on)
-{
-    QStringList args{QStringLiteral("route"), on ? QStringLiteral("add") : QStringLiteral("del"),
-                     QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), QStringLiteral("lo")};
-    if (on) args << QStringLiteral("src") << QStringLiteral("127.0.0.1");
-    return QProcess::execute(QStringLiteral("ip"), args) == 0;
-}
 
 // The first feedback line of the level ("ERROR", "INFO") that holds text.
 QString feedbackLine(Station &station, const QString &level, const QString &text)
@@ -58,14 +50,8 @@ class TestReceiveFailures : public QObject
 private slots:
     void noMulticastRouteShowsAnError()
     {
-        QVERIFY(multicastRoute(false));
-        struct RouteBack {
-            bool back = false;
-            ~RouteBack()
-            {
-                if (!back) multicastRoute(true);
-            }
-        } routeBack;
+        MulticastRouteAway route;
+        QVERIFY(route.isAway());
         Station station;
         const QString group = QStringLiteral("224.0.0.88");
         QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), group).isEmpty(), 5000);
@@ -73,7 +59,7 @@ private slots:
         QVERIFY(feedbackLine(station, QStringLiteral("ERROR"), group).contains(QStringLiteral("组播路由")));
         QVERIFY(toastShows(station, group));
 
-        QVERIFY(routeBack.back = multicastRoute(true));
+        QVERIFY(route.putBack());
         QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), group).isEmpty(), 6000);
     }
 

@@ -1,6 +1,7 @@
 // The vehicle list end to end over loopback: registration, connection, the
 // status strip, health light, tables and feedback lines fed by a real peer,
 // battery warnings, questions before a link is cut, and modify.
+#include "modalwatch.h"
 #include "stationfixture.h"
 
 #include <QApplication>
@@ -284,17 +285,7 @@ private slots:
         station.addConnected(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
         QCOMPARE(station.vehicles()->currentText(), QStringLiteral("UAV1"));
 
-        // A modal box would hold this test inside its own event loop: such a
-        // box is noted and closed, so the test fails instead of hanging.
-        bool sawModal = false;
-        QTimer watchdog;
-        connect(&watchdog, &QTimer::timeout, this, [&sawModal] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                sawModal = true;
-                modal->close();
-            }
-        });
-        watchdog.start(50);
+        ModalWatch modal;
         const Heartbeat beat{1, "CPUUsage:10"};
         QTimer beats;
         connect(&beats, &QTimer::timeout, this, [&] { peer.sendMulticast(beat, 1); });
@@ -304,8 +295,8 @@ private slots:
         UavStateSource uav(1);
         uav.state.battery_percetage = 0.15f;
         QMessageBox *box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(uav.next(), 1), (box = openBox(text)) != nullptr || sawModal), 8000);
-        QVERIFY(!sawModal);
+        QTRY_VERIFY_WITH_TIMEOUT((peer.sendMulticast(uav.next(), 1), (box = openBox(text)) != nullptr || modal.seen()), 8000);
+        QVERIFY(!modal.seen());
         QVERIFY(!box->isModal());
         QCOMPARE(box->windowTitle(), QStringLiteral("错误"));
         auto *feedback = station.widget<QListWidget>("text_info_list");
@@ -326,7 +317,7 @@ private slots:
 
         // Still once per vehicle while the charge stays low.
         QTest::qWait(2500);
-        QVERIFY(!sawModal);
+        QVERIFY(!modal.seen());
         int shown = 0;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *b = qobject_cast<QMessageBox *>(top); b && b->text() == text)

@@ -4,6 +4,7 @@
 // picture of the page loads, the message badge covers no tab title and no
 // swarm card name, in both looks, and the box with a tile download's result
 // blocks no command.
+#include "modalwatch.h"
 #include "stationfixture.h"
 
 #include "frmmapbaidu.h"
@@ -386,17 +387,7 @@ void TstMapWindow::tileResultBlocksNoCommand()
     QTemporaryDir tiles;
     qobject_cast<QLineEdit *>(child("txtPath"))->setText(tiles.path());
 
-    // A modal box would hold this test inside its own event loop: such a box
-    // is noted and closed, so the test fails instead of hanging.
-    bool sawModal = false;
-    QTimer watchdog;
-    connect(&watchdog, &QTimer::timeout, this, [&sawModal] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            sawModal = true;
-            modal->close();
-        }
-    });
-    watchdog.start(50);
+    ModalWatch modal;
     const QString result = QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!");
     const auto resultBox = [this, &result]() -> QMessageBox * {
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -405,8 +396,8 @@ void TstMapWindow::tileResultBlocksNoCommand()
         return nullptr;
     };
     QTimer::singleShot(0, qobject_cast<QPushButton *>(child("btnDown")), &QPushButton::click);
-    QTRY_VERIFY_WITH_TIMEOUT(resultBox() || sawModal, 30000);
-    QVERIFY(!sawModal);
+    QTRY_VERIFY_WITH_TIMEOUT(resultBox() || modal.seen(), 30000);
+    QVERIFY(!modal.seen());
     QMessageBox *box = resultBox();
     QVERIFY(!box->isModal());
     QCOMPARE(box->parentWidget(), &station->window);
@@ -417,7 +408,7 @@ void TstMapWindow::tileResultBlocksNoCommand()
     QTest::mouseClick(station->window.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
     QTRY_VERIFY_WITH_TIMEOUT(!receivedOf<UAVCommand>(peer).isEmpty(), 5000);
     QCOMPARE(int(receivedOf<UAVCommand>(peer).last().second.Agent_CMD), 3);
-    QVERIFY(!sawModal);
+    QVERIFY(!modal.seen());
     QVERIFY(box->isVisible());
     box->close();
 }
