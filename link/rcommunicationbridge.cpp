@@ -169,7 +169,7 @@ void RCommunicationBridge::rebuildRegisteredAddresses()
 {
     registeredAddresses_.clear();
     for (const auto &entry : sources_)
-        if (entry.second.address) registeredAddresses_.insert(*entry.second.address);
+        if (entry.second.address) ++registeredAddresses_[*entry.second.address];
 }
 
 void RCommunicationBridge::setEveryStateNeeded(int key, bool on)
@@ -606,9 +606,10 @@ void RCommunicationBridge::tcpReceiveLoop()
         ::close(peer.fd);
         peer.fd = -1;
     };
-    auto fromRegisteredAddress = [this](uint32_t address) {
+    auto vehiclesAt = [this](uint32_t address) {
         std::lock_guard<std::mutex> lock(sourceMutex_);
-        return registeredAddresses_.count(address) > 0;
+        const auto it = registeredAddresses_.find(address);
+        return it == registeredAddresses_.end() ? 0 : it->second;
     };
 
     while (!stopping_) {
@@ -648,7 +649,7 @@ void RCommunicationBridge::tcpReceiveLoop()
                     acceptFailed(error);
                 }
             } else if (const TcpAdmission admission = admitTcpConnection(
-                           peers, address, fromRegisteredAddress(address),
+                           peers, address, vehiclesAt(address),
                            std::min(maxTcpConnections_.load(), descriptorShare), kMaxTcpConnectionsPerAddress);
                        admission.verdict == TcpAdmission::RefuseAll) {
                 printRateLimited("too many TCP connections; closed a new one", address);

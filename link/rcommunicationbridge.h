@@ -26,7 +26,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -182,8 +182,9 @@ private:
     std::mutex sourceMutex_;
     std::map<int, Source> sources_;
     std::set<int> everyStateNeeded_;
-    // Addresses of registered vehicles: their connections always get a slot.
-    std::unordered_set<uint32_t> registeredAddresses_;
+    // Registered vehicles per address: their connections always get a slot,
+    // and each widens its address's connection bound by one.
+    std::unordered_map<uint32_t, int> registeredAddresses_;
     std::vector<Rejection> rejections_;
     std::vector<uint32_t> ownAddresses_;
     std::chrono::steady_clock::time_point ownAddressesRead_{};

@@ -1,8 +1,9 @@
 // The receiver's sockets: bound as soon as receiving starts, taken once another
 // program frees them, the multicast group joined once it can be, every
-// failure reported for the window; and a registered vehicle's connection
-// served when idle connections hold every slot. Runs in a private network
-// namespace (the station's ports and group stay on this test's loopback).
+// failure reported for the window; and registered vehicles' connections
+// served when idle connections hold every slot, also when the vehicles share
+// one address. Runs in a private network namespace (the station's ports and
+// group stay on this test's loopback).
 #include "multicastroute.h"
 #include "rawsockets.h"
 #include "rcommunicationbridge.h"
@@ -215,6 +216,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<UAVState>().uav_id, uint8_t(2), 3000);
 
         for (int fd : idle) ::close(fd);
+    }
+
+    // A simulation host runs UAV1 to UAV6. Another program on it has taken
+    // every connection the station gives that address while the vehicles were
+    // away; each vehicle still gets its link, and the other program keeps the
+    // four any address may have.
+    void vehiclesSharingAnAddressEachGetTheirLink()
+    {
+        constexpr int kVehicles = 6;
+        const QHostAddress host(QStringLiteral("127.0.9.1"));
+        RCommunicationBridge bridge;
+        for (int n = 1; n <= kVehicles; ++n) bridge.setExpectedSource(n, host.toString());
+        QSignalSpy states(&bridge, &RCommunicationBridge::signalUavState);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.tcpListening(), 5000);
+
+        std::vector<int> other;
+        for (int i = 0; i < 2 * kVehicles; ++i) {
+            const int fd = connectFrom(host.toIPv4Address(), VehiclePeer::kStationTcpPort);
+            QVERIFY(fd >= 0);
+            other.push_back(fd);
+        }
+        const auto otherHeld = [&other] {
+            return int(other.size()) - int(std::count_if(other.begin(), other.end(), closedByPeer));
+        };
+        const int bound = RCommunicationBridge::kMaxTcpConnectionsPerAddress + kVehicles;
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.tcpConnectionCount(), bound, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherHeld(), bound, 5000);
+
+        VehiclePeer vehicles;
+        for (int n = 1; n <= kVehicles; ++n) {
+            QVERIFY(vehicles.connectTcp(n - 1, host));
+            QVERIFY(vehicles.sendTcp(stateOf(uint8_t(n), 1), n, n - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(states.count(), n, 5000);
+            QCOMPARE(int(states.last().at(0).value<UAVState>().uav_id), n);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(otherHeld(), RCommunicationBridge::kMaxTcpConnectionsPerAddress, 3000);
+        // Every vehicle's link stays and carries its states.
+        for (int n = 1; n <= kVehicles; ++n) QVERIFY(vehicles.sendTcp(stateOf(uint8_t(n), 2), n, n - 1));
+        const auto lastStamps = [&states] {
+            QMap<int, uint32_t> last;
+            for (const QList<QVariant> &args : states) {
+                const auto state = args.at(0).value<UAVState>();
+                last[state.uav_id] = state.stamp_sec;
+            }
+            return last.values().toVector();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastStamps(), QVector<uint32_t>(kVehicles, 2), 5000);
+        for (int n = 1; n <= kVehicles; ++n) QCOMPARE(vehicles.tcp(n - 1)->state(), QAbstractSocket::ConnectedState);
+
+        for (int fd : other) ::close(fd);
     }
 };
 
