@@ -1,6 +1,7 @@
 #include "rcommunicationbridge.h"
 
 #include "backoff.h"
+#include "grouproute.h"
 #include "tcpadmission.h"
 
 #include <QDebug>
@@ -449,19 +450,40 @@ bool RCommunicationBridge::openMulticast()
 
 bool RCommunicationBridge::joinGroup()
 {
-    ip_mreq membership{};
+    ip_mreqn membership{};
     ::inet_pton(AF_INET, kMulticastGroup, &membership.imr_multiaddr);
-    membership.imr_interface.s_addr = htonl(INADDR_ANY);
+    membership.imr_address.s_addr = htonl(INADDR_ANY);
     const QString group = QString::fromLatin1(kMulticastGroup);
-    if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0) {
-        const int error = errno;
-        if (noteFault({ReceiveFault::JoinFailed, multicastPort, group, errorText(error)}))
-            std::cout << "Join multicast failed!" << std::endl;
-        return false;
+    const GroupRoute route = groupRoute(membership.imr_multiaddr);
+    // Routes that cannot be read now change nothing: asked again at the next check.
+    if (!route.known) return joined_;
+    if (joinedInterface_ != 0 && route.interface == joinedInterface_) return true;
+    if (joinedInterface_ != 0) {
+        // The interface is gone (a re-plugged adapter comes back as a new one)
+        // or the route moved. The system keeps the old membership, and a
+        // socket may hold only a few: leave it.
+        membership.imr_ifindex = static_cast<int>(joinedInterface_);
+        ::setsockopt(multicastSocket, IPPROTO_IP, IP_DROP_MEMBERSHIP, &membership, sizeof membership);
+        qDebug() << "multicast group" << group << "left interface" << joinedInterface_ << "; its route now leads to"
+                 << route.interface;
+        joinedInterface_ = 0;
+        joined_ = false;
     }
-    joined_ = true;
-    noteRecovered(ReceiveFault::JoinFailed, {ReceiveFault::Joined, multicastPort, group, {}});
-    return true;
+    int error = route.error;
+    if (route.interface != 0) {
+        membership.imr_ifindex = static_cast<int>(route.interface);
+        if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) == 0 ||
+            errno == EADDRINUSE) {
+            joinedInterface_ = route.interface;
+            joined_ = true;
+            noteRecovered(ReceiveFault::JoinFailed, {ReceiveFault::Joined, multicastPort, group, {}});
+            return true;
+        }
+        error = errno;
+    }
+    if (noteFault({ReceiveFault::JoinFailed, multicastPort, group, errorText(error)}))
+        std::cout << "Join multicast failed!" << std::endl;
+    return false;
 }
 
 void RCommunicationBridge::multicastReceiveLoop()
@@ -473,8 +495,8 @@ void RCommunicationBridge::multicastReceiveLoop()
     }
     if (multicastSocket < 0) return;
     // Without the group (no route for it yet) unicast datagrams still arrive;
-    // the join is tried again until the group's do too.
-    auto nextJoin = Clock::now() + kJoinRetry;
+    // the group's route is followed for as long as the loop runs.
+    auto nextJoin = Clock::now() + kJoinCheck;
 
     // One system call takes up to kDatagramsPerCall datagrams.
     std::vector<char> buffers(static_cast<size_t>(kDatagramsPerCall) * kBufferSize);
@@ -487,9 +509,9 @@ void RCommunicationBridge::multicastReceiveLoop()
     ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     Backoff backoff([this](std::chrono::milliseconds d) { pause(d); });
     while (!stopping_) {
-        if (!joined_ && Clock::now() >= nextJoin) {
+        if (Clock::now() >= nextJoin) {
             joinGroup();
-            nextJoin = Clock::now() + kJoinRetry;
+            nextJoin = Clock::now() + kJoinCheck;
         }
         for (int i = 0; i < kDatagramsPerCall; ++i) {
             vectors[i] = {buffers.data() + static_cast<size_t>(i) * kBufferSize, static_cast<size_t>(kBufferSize)};
@@ -528,6 +550,8 @@ void RCommunicationBridge::multicastReceiveLoop()
         }
     }
     multicastOpen_ = false;
+    joined_ = false;
+    joinedInterface_ = 0;
     ::close(multicastSocket);
     multicastSocket = -1;
 }

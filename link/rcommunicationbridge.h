@@ -54,8 +54,10 @@ public:
     static constexpr std::chrono::seconds kSourceReportInterval{10};
     // A receive failure that lasts is shown again at most this often.
     static constexpr std::chrono::seconds kFaultReportInterval{60};
-    // Joining the multicast group is tried again this often until it succeeds.
-    static constexpr std::chrono::seconds kJoinRetry{2};
+    // The group's route is looked at this often, for as long as the station
+    // runs: the group is joined once a route leads to it, and joined again on
+    // the route's new interface when an adapter is re-plugged.
+    static constexpr std::chrono::seconds kJoinCheck{2};
     // Errors in a row that count as repeated (the loop slows down and says so).
     static constexpr int kRepeatedErrors = 3;
 
@@ -143,6 +145,8 @@ private:
     void tcpReceiveLoop();
     // Bind (and join) the receive sockets; false, after reporting why, when not possible now.
     bool openMulticast();
+    // Keeps the group joined on the interface its route leads out of; false,
+    // after reporting why, when it is not joined now.
     bool joinGroup();
     bool openTcp();
     // A failure for the window (the first of its kind at once, then at most
@@ -203,6 +207,7 @@ private:
     std::atomic<bool> multicastOpen_{false};
     std::atomic<bool> tcpOpen_{false};
     std::atomic<bool> joined_{false};
+    unsigned joinedInterface_ = 0;  // of the membership; the multicast socket's owner only
 };
 
 namespace received {

@@ -1,11 +1,12 @@
 // The receiver's sockets: bound as soon as receiving starts, taken once another
-// program frees them, the multicast group joined once it can be, every
-// failure reported for the window; and registered vehicles' connections
-// served when idle connections hold every slot, also when the vehicles share
-// one address. Runs in a private network namespace (the station's ports and
-// group stay on this test's loopback).
+// program frees them, the multicast group joined once it can be and again
+// after its adapter is re-plugged, every failure reported for the window; and
+// registered vehicles' connections served when idle connections hold every
+// slot, also when the vehicles share one address. Runs in a private network
+// namespace (the station's ports and group stay on this test's loopback).
 #include "multicastroute.h"
 #include "rawsockets.h"
+#include "routedadapter.h"
 #include "rcommunicationbridge.h"
 #include "vehiclepeer.h"
 
@@ -36,6 +37,33 @@ UAVState stateOf(uint8_t id, uint32_t stamp)
     s.stamp_sec = stamp;
     return s;
 }
+
+// A setting under /proc/sys of this test's own network, put back at the end.
+class NetworkSetting
+{
+public:
+    NetworkSetting(const QString &path, const QByteArray &value) : path_(path)
+    {
+        QFile file(path_);
+        if (file.open(QIODevice::ReadOnly)) old_ = file.readAll();
+        set_ = !old_.isEmpty() && write(value);
+    }
+    ~NetworkSetting()
+    {
+        if (set_) write(old_);
+    }
+    bool isSet() const { return set_; }
+
+private:
+    bool write(const QByteArray &value)
+    {
+        QFile file(path_);
+        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+    }
+    QString path_;
+    QByteArray old_;
+    bool set_ = false;
+};
 
 }  // namespace
 
@@ -131,6 +159,47 @@ private slots:
         QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
         QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
         QCOMPARE(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1);
+    }
+
+    // The adapter that carries the group's route is unplugged and plugged in
+    // again: the station says it is deaf to the group meanwhile, joins again
+    // on the new interface, and hears the group again. Plugged quickly (the
+    // station never sees it gone) it is followed as well. Each time the old
+    // membership is left: here a socket may hold only one.
+    void groupFollowsARepluggedAdapter()
+    {
+        MulticastRouteAway loopbackRoute;
+        QVERIFY(loopbackRoute.isAway());
+        NetworkSetting oneMembership(QStringLiteral("/proc/sys/net/ipv4/igmp_max_memberships"), "1");
+        QVERIFY(oneMembership.isSet());
+        RoutedAdapter adapter;
+        QVERIFY(adapter.plug());
+
+        RCommunicationBridge bridge;
+        QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        int count = 0;
+        // Sends one heartbeat after another until the station hears one.
+        const auto heard = [&] {
+            const int before = heartbeats.count();
+            RoutedAdapter::send(VehiclePeer::frame(Heartbeat{++count, "through the adapter"}, 4), VehiclePeer::kStationMulticastPort);
+            QTest::qWait(100);
+            return heartbeats.count() > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+
+        QVERIFY(adapter.unplug());
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1, 10000);
+        QVERIFY(receiveFaultText(faultsOf(faults, ReceiveFault::JoinFailed).first()).contains(QStringLiteral("224.0.0.88")));
+        QVERIFY(!bridge.multicastJoined());
+        QVERIFY(adapter.plug());
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+
+        QVERIFY(adapter.unplug());
+        QVERIFY(adapter.plug());
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+        QVERIFY(bridge.multicastJoined());
     }
 
     // A connection of the station's own that took the TCP port (the kernel
