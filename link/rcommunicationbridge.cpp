@@ -523,7 +523,11 @@ void RCommunicationBridge::multicastReceiveLoop()
         }
         const int n = ::recvmmsg(multicastSocket, messages, kDatagramsPerCall, MSG_WAITFORONE, nullptr);
         if (n > 0) {
-            backoff.reset();
+            if (backoff.failures() > 0) {
+                noteRecovered(ReceiveFault::MulticastReceiveErrors,
+                              {ReceiveFault::MulticastReceiving, multicastPort, {}, {}});
+                backoff.reset();
+            }
             for (int i = 0; i < n; ++i) {
                 const int length = static_cast<int>(messages[i].msg_len);
                 const uint32_t from = ntohl(senders[i].sin_addr.s_addr);
@@ -657,6 +661,10 @@ void RCommunicationBridge::tcpReceiveLoop()
             socklen_t fromLength = sizeof from;
             int fd = ::accept4(tcpListenSocket, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_CLOEXEC);
             const uint32_t address = ntohl(from.sin_addr.s_addr);
+            if (fd >= 0 && acceptBackoff.failures() > 0) {
+                noteRecovered(ReceiveFault::AcceptErrors, {ReceiveFault::Accepting, tcpPort, {}, {}});
+                acceptBackoff.reset();
+            }
             if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
                 const int error = errno;
                 // Out of descriptors: take the connection with the spare one and close it.
@@ -695,7 +703,6 @@ void RCommunicationBridge::tcpReceiveLoop()
                                    .arg(held);
                     closePeer(victim);
                 }
-                acceptBackoff.reset();
                 const int one = 1;
                 ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
                 tcpClientSocket = fd;

@@ -196,7 +196,7 @@ private:
 
     std::mutex faultMutex_;
     std::vector<ReceiveFault> faults_;
-    std::array<FaultState, ReceiveFault::Joined + 1> faultStates_{};
+    std::array<FaultState, ReceiveFault::kKinds> faultStates_{};
 
     std::mutex lineMutex_;
     LineBudget diagnosticLines_{1, 3};
