@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -155,6 +156,7 @@ void RCommunicationBridge::setExpectedSource(int key, const QString &ip)
     Source &source = sources_[key];
     source.address = ok ? std::optional<uint32_t>(v4) : std::nullopt;
     source.reported = false;
+    source.rejected = 0;
     rebuildRegisteredAddresses();
 }
 
@@ -224,10 +226,12 @@ bool RCommunicationBridge::sourceAllowed(int key, uint32_t sourceAddress, bool &
         qDebug() << "dropped a message for vehicle key" << key << "from" << addressText(sourceAddress)
                  << "; registered address is" << addressText(expected) << "(" << held << "more dropped before)";
     Source &source = it->second;
+    ++source.rejected;
     if (!source.reported || now - source.lastReport >= kSourceReportInterval) {
         source.reported = true;
         source.lastReport = now;
-        rejections_.push_back({key, expected, sourceAddress});
+        rejections_.push_back({key, expected, sourceAddress, source.rejected});
+        source.rejected = 0;
     }
     return false;
 }
@@ -374,18 +378,22 @@ void RCommunicationBridge::reportCounts()
         rejections.swap(rejections_);
     }
     for (const Rejection &r : rejections)
-        emit signalSourceRejected(r.key, addressText(r.registered), addressText(r.seen));
+        emit signalSourceRejected(r.key, addressText(r.registered), addressText(r.seen),
+                                  static_cast<int>(std::min<long>(r.frames, INT32_MAX)));
 
     const ReceiveHandoff::Counts counts = handoff_.takeCounts();
     long dropped = 0;
+    QStringList perKey;  // the window shows a sum; the log keeps each key's count
     for (const auto &[key, count] : counts.dropped) {
         dropped += count;
+        perKey << QStringLiteral("%1: %2").arg(key).arg(count);
         emit signalRecordsDropped(key, static_cast<int>(std::min<long>(count, INT32_MAX)));
     }
     if (counts.replaced > 0 || dropped > 0)
         qDebug().noquote() << QStringLiteral("receive overload: %1 states replaced by newer ones, %2 records dropped")
                                   .arg(counts.replaced)
-                                  .arg(dropped);
+                                  .arg(dropped)
+                           << (perKey.isEmpty() ? QString() : QStringLiteral("(by key %1)").arg(perKey.join(QStringLiteral(", "))));
 }
 
 // ---- receive failures ----

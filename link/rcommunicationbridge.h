@@ -110,8 +110,10 @@ signals:
     void signalUAVCommand(int id, UAVCommand command);
     void signalParamSettings(int id, ParamSettings settings);
     void signalSwarmCommand(SwarmCommand command);
-    // Records of a registered vehicle came from another address and were dropped.
-    void signalSourceRejected(int key, QString registeredAddress, QString seenAddress);
+    // Records of a registered vehicle came from another address and were
+    // dropped: frames of them since its last report (at most one per
+    // kSourceReportInterval for each vehicle).
+    void signalSourceRejected(int key, QString registeredAddress, QString seenAddress, int frames);
     // Records of vehicle key that the GUI thread could not take in time were
     // dropped (text messages, echoes); reported once a second.
     void signalRecordsDropped(int key, int count);
@@ -129,6 +131,7 @@ private:
         std::optional<uint32_t> address;
         std::chrono::steady_clock::time_point lastReport{};
         bool reported = false;
+        long rejected = 0;  // frames dropped since the last report
     };
     struct FaultState {
         bool failing = false;
@@ -139,6 +142,7 @@ private:
         int key;
         uint32_t registered;
         uint32_t seen;
+        long frames;
     };
 
     void multicastReceiveLoop();
