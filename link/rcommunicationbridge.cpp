@@ -463,8 +463,8 @@ bool RCommunicationBridge::joinGroup()
     membership.imr_address.s_addr = htonl(INADDR_ANY);
     const QString group = QString::fromLatin1(kMulticastGroup);
     const GroupRoute route = groupRoute(membership.imr_multiaddr);
-    // Routes that cannot be read now change nothing: asked again at the next check.
-    if (!route.known) return joined_;
+    // Routes that cannot be read now leave a membership as it is: asked again at the next check.
+    if (!route.known && joined_) return true;
     if (joinedInterface_ != 0 && route.interface == joinedInterface_) return true;
     if (joinedInterface_ != 0) {
         // The interface is gone (a re-plugged adapter comes back as a new one)
@@ -475,10 +475,11 @@ bool RCommunicationBridge::joinGroup()
         qDebug() << "multicast group" << group << "left interface" << joinedInterface_ << "; its route now leads to"
                  << route.interface;
         joinedInterface_ = 0;
-        joined_ = false;
     }
+    joined_ = false;
     int error = route.error;
-    if (route.interface != 0) {
+    if (route.interface != 0 || !route.known) {
+        // Where the routes cannot be read the system picks the interface (index 0).
         membership.imr_ifindex = static_cast<int>(route.interface);
         if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) == 0 ||
             errno == EADDRINUSE) {

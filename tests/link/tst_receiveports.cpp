@@ -202,6 +202,32 @@ private slots:
         QVERIFY(bridge.multicastJoined());
     }
 
+    // Where the routes cannot be read (here: no descriptor is left to ask
+    // with) the group is joined on the interface the system picks.
+    void groupIsJoinedWhenRoutesCannotBeRead()
+    {
+        VehiclePeer vehicle;
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+        QVERIFY(!filler.empty());
+        ::close(filler.back());  // one left: the multicast socket's
+        filler.pop_back();
+        RCommunicationBridge bridge;
+        QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+        const bool joined = bridge.multicastJoined();
+        for (int fd : filler) ::close(fd);
+        QVERIFY(joined);
+
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        QVERIFY(vehicle.sendMulticast(Heartbeat{1, "to the group"}, 4) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+        // Once the routes can be read, the membership is the route's.
+        QTest::qWait(2500);
+        QVERIFY(bridge.multicastJoined());
+        QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
+    }
+
     // A connection of the station's own that took the TCP port (the kernel
     // hands out local ports from a range that holds it) does not keep the
     // receiver from binding it, whether open or closed and waiting out its time.
