@@ -1,11 +1,13 @@
 #include "rcommunicationbridge.h"
 
 #include "backoff.h"
+#include "grouproute.h"
 #include "tcpadmission.h"
 
 #include <QDebug>
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -154,6 +156,7 @@ void RCommunicationBridge::setExpectedSource(int key, const QString &ip)
     Source &source = sources_[key];
     source.address = ok ? std::optional<uint32_t>(v4) : std::nullopt;
     source.reported = false;
+    source.rejected = 0;
     rebuildRegisteredAddresses();
 }
 
@@ -169,7 +172,7 @@ void RCommunicationBridge::rebuildRegisteredAddresses()
 {
     registeredAddresses_.clear();
     for (const auto &entry : sources_)
-        if (entry.second.address) registeredAddresses_.insert(*entry.second.address);
+        if (entry.second.address) ++registeredAddresses_[*entry.second.address];
 }
 
 void RCommunicationBridge::setEveryStateNeeded(int key, bool on)
@@ -223,10 +226,12 @@ bool RCommunicationBridge::sourceAllowed(int key, uint32_t sourceAddress, bool &
         qDebug() << "dropped a message for vehicle key" << key << "from" << addressText(sourceAddress)
                  << "; registered address is" << addressText(expected) << "(" << held << "more dropped before)";
     Source &source = it->second;
+    ++source.rejected;
     if (!source.reported || now - source.lastReport >= kSourceReportInterval) {
         source.reported = true;
         source.lastReport = now;
-        rejections_.push_back({key, expected, sourceAddress});
+        rejections_.push_back({key, expected, sourceAddress, source.rejected});
+        source.rejected = 0;
     }
     return false;
 }
@@ -373,18 +378,22 @@ void RCommunicationBridge::reportCounts()
         rejections.swap(rejections_);
     }
     for (const Rejection &r : rejections)
-        emit signalSourceRejected(r.key, addressText(r.registered), addressText(r.seen));
+        emit signalSourceRejected(r.key, addressText(r.registered), addressText(r.seen),
+                                  static_cast<int>(std::min<long>(r.frames, INT32_MAX)));
 
     const ReceiveHandoff::Counts counts = handoff_.takeCounts();
     long dropped = 0;
+    QStringList perKey;  // the window shows a sum; the log keeps each key's count
     for (const auto &[key, count] : counts.dropped) {
         dropped += count;
+        perKey << QStringLiteral("%1: %2").arg(key).arg(count);
         emit signalRecordsDropped(key, static_cast<int>(std::min<long>(count, INT32_MAX)));
     }
     if (counts.replaced > 0 || dropped > 0)
         qDebug().noquote() << QStringLiteral("receive overload: %1 states replaced by newer ones, %2 records dropped")
                                   .arg(counts.replaced)
-                                  .arg(dropped);
+                                  .arg(dropped)
+                           << (perKey.isEmpty() ? QString() : QStringLiteral("(by key %1)").arg(perKey.join(QStringLiteral(", "))));
 }
 
 // ---- receive failures ----
@@ -449,19 +458,41 @@ bool RCommunicationBridge::openMulticast()
 
 bool RCommunicationBridge::joinGroup()
 {
-    ip_mreq membership{};
+    ip_mreqn membership{};
     ::inet_pton(AF_INET, kMulticastGroup, &membership.imr_multiaddr);
-    membership.imr_interface.s_addr = htonl(INADDR_ANY);
+    membership.imr_address.s_addr = htonl(INADDR_ANY);
     const QString group = QString::fromLatin1(kMulticastGroup);
-    if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) < 0) {
-        const int error = errno;
-        if (noteFault({ReceiveFault::JoinFailed, multicastPort, group, errorText(error)}))
-            std::cout << "Join multicast failed!" << std::endl;
-        return false;
+    const GroupRoute route = groupRoute(membership.imr_multiaddr);
+    // Routes that cannot be read now leave a membership as it is: asked again at the next check.
+    if (!route.known && joined_) return true;
+    if (joinedInterface_ != 0 && route.interface == joinedInterface_) return true;
+    if (joinedInterface_ != 0) {
+        // The interface is gone (a re-plugged adapter comes back as a new one)
+        // or the route moved. The system keeps the old membership, and a
+        // socket may hold only a few: leave it.
+        membership.imr_ifindex = static_cast<int>(joinedInterface_);
+        ::setsockopt(multicastSocket, IPPROTO_IP, IP_DROP_MEMBERSHIP, &membership, sizeof membership);
+        qDebug() << "multicast group" << group << "left interface" << joinedInterface_ << "; its route now leads to"
+                 << route.interface;
+        joinedInterface_ = 0;
     }
-    joined_ = true;
-    noteRecovered(ReceiveFault::JoinFailed, {ReceiveFault::Joined, multicastPort, group, {}});
-    return true;
+    joined_ = false;
+    int error = route.error;
+    if (route.interface != 0 || !route.known) {
+        // Where the routes cannot be read the system picks the interface (index 0).
+        membership.imr_ifindex = static_cast<int>(route.interface);
+        if (::setsockopt(multicastSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) == 0 ||
+            errno == EADDRINUSE) {
+            joinedInterface_ = route.interface;
+            joined_ = true;
+            noteRecovered(ReceiveFault::JoinFailed, {ReceiveFault::Joined, multicastPort, group, {}});
+            return true;
+        }
+        error = errno;
+    }
+    if (noteFault({ReceiveFault::JoinFailed, multicastPort, group, errorText(error)}))
+        std::cout << "Join multicast failed!" << std::endl;
+    return false;
 }
 
 void RCommunicationBridge::multicastReceiveLoop()
@@ -473,8 +504,8 @@ void RCommunicationBridge::multicastReceiveLoop()
     }
     if (multicastSocket < 0) return;
     // Without the group (no route for it yet) unicast datagrams still arrive;
-    // the join is tried again until the group's do too.
-    auto nextJoin = Clock::now() + kJoinRetry;
+    // the group's route is followed for as long as the loop runs.
+    auto nextJoin = Clock::now() + kJoinCheck;
 
     // One system call takes up to kDatagramsPerCall datagrams.
     std::vector<char> buffers(static_cast<size_t>(kDatagramsPerCall) * kBufferSize);
@@ -487,9 +518,9 @@ void RCommunicationBridge::multicastReceiveLoop()
     ::setsockopt(multicastSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     Backoff backoff([this](std::chrono::milliseconds d) { pause(d); });
     while (!stopping_) {
-        if (!joined_ && Clock::now() >= nextJoin) {
+        if (Clock::now() >= nextJoin) {
             joinGroup();
-            nextJoin = Clock::now() + kJoinRetry;
+            nextJoin = Clock::now() + kJoinCheck;
         }
         for (int i = 0; i < kDatagramsPerCall; ++i) {
             vectors[i] = {buffers.data() + static_cast<size_t>(i) * kBufferSize, static_cast<size_t>(kBufferSize)};
@@ -501,7 +532,11 @@ void RCommunicationBridge::multicastReceiveLoop()
         }
         const int n = ::recvmmsg(multicastSocket, messages, kDatagramsPerCall, MSG_WAITFORONE, nullptr);
         if (n > 0) {
-            backoff.reset();
+            if (backoff.failures() > 0) {
+                noteRecovered(ReceiveFault::MulticastReceiveErrors,
+                              {ReceiveFault::MulticastReceiving, multicastPort, {}, {}});
+                backoff.reset();
+            }
             for (int i = 0; i < n; ++i) {
                 const int length = static_cast<int>(messages[i].msg_len);
                 const uint32_t from = ntohl(senders[i].sin_addr.s_addr);
@@ -528,6 +563,8 @@ void RCommunicationBridge::multicastReceiveLoop()
         }
     }
     multicastOpen_ = false;
+    joined_ = false;
+    joinedInterface_ = 0;
     ::close(multicastSocket);
     multicastSocket = -1;
 }
@@ -606,9 +643,10 @@ void RCommunicationBridge::tcpReceiveLoop()
         ::close(peer.fd);
         peer.fd = -1;
     };
-    auto fromRegisteredAddress = [this](uint32_t address) {
+    auto vehiclesAt = [this](uint32_t address) {
         std::lock_guard<std::mutex> lock(sourceMutex_);
-        return registeredAddresses_.count(address) > 0;
+        const auto it = registeredAddresses_.find(address);
+        return it == registeredAddresses_.end() ? 0 : it->second;
     };
 
     while (!stopping_) {
@@ -632,6 +670,10 @@ void RCommunicationBridge::tcpReceiveLoop()
             socklen_t fromLength = sizeof from;
             int fd = ::accept4(tcpListenSocket, reinterpret_cast<sockaddr *>(&from), &fromLength, SOCK_CLOEXEC);
             const uint32_t address = ntohl(from.sin_addr.s_addr);
+            if (fd >= 0 && acceptBackoff.failures() > 0) {
+                noteRecovered(ReceiveFault::AcceptErrors, {ReceiveFault::Accepting, tcpPort, {}, {}});
+                acceptBackoff.reset();
+            }
             if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
                 const int error = errno;
                 // Out of descriptors: take the connection with the spare one and close it.
@@ -648,7 +690,7 @@ void RCommunicationBridge::tcpReceiveLoop()
                     acceptFailed(error);
                 }
             } else if (const TcpAdmission admission = admitTcpConnection(
-                           peers, address, fromRegisteredAddress(address),
+                           peers, address, vehiclesAt(address),
                            std::min(maxTcpConnections_.load(), descriptorShare), kMaxTcpConnectionsPerAddress);
                        admission.verdict == TcpAdmission::RefuseAll) {
                 printRateLimited("too many TCP connections; closed a new one", address);
@@ -670,7 +712,6 @@ void RCommunicationBridge::tcpReceiveLoop()
                                    .arg(held);
                     closePeer(victim);
                 }
-                acceptBackoff.reset();
                 const int one = 1;
                 ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
                 tcpClientSocket = fd;

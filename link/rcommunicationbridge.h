@@ -26,7 +26,7 @@
 #include <thread>
 #include <tuple>
 #include <type_traits>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class QTimer;
@@ -54,8 +54,10 @@ public:
     static constexpr std::chrono::seconds kSourceReportInterval{10};
     // A receive failure that lasts is shown again at most this often.
     static constexpr std::chrono::seconds kFaultReportInterval{60};
-    // Joining the multicast group is tried again this often until it succeeds.
-    static constexpr std::chrono::seconds kJoinRetry{2};
+    // The group's route is looked at this often, for as long as the station
+    // runs: the group is joined once a route leads to it, and joined again on
+    // the route's new interface when an adapter is re-plugged.
+    static constexpr std::chrono::seconds kJoinCheck{2};
     // Errors in a row that count as repeated (the loop slows down and says so).
     static constexpr int kRepeatedErrors = 3;
 
@@ -108,8 +110,10 @@ signals:
     void signalUAVCommand(int id, UAVCommand command);
     void signalParamSettings(int id, ParamSettings settings);
     void signalSwarmCommand(SwarmCommand command);
-    // Records of a registered vehicle came from another address and were dropped.
-    void signalSourceRejected(int key, QString registeredAddress, QString seenAddress);
+    // Records of a registered vehicle came from another address and were
+    // dropped: frames of them since its last report (at most one per
+    // kSourceReportInterval for each vehicle).
+    void signalSourceRejected(int key, QString registeredAddress, QString seenAddress, int frames);
     // Records of vehicle key that the GUI thread could not take in time were
     // dropped (text messages, echoes); reported once a second.
     void signalRecordsDropped(int key, int count);
@@ -127,6 +131,7 @@ private:
         std::optional<uint32_t> address;
         std::chrono::steady_clock::time_point lastReport{};
         bool reported = false;
+        long rejected = 0;  // frames dropped since the last report
     };
     struct FaultState {
         bool failing = false;
@@ -137,12 +142,15 @@ private:
         int key;
         uint32_t registered;
         uint32_t seen;
+        long frames;
     };
 
     void multicastReceiveLoop();
     void tcpReceiveLoop();
     // Bind (and join) the receive sockets; false, after reporting why, when not possible now.
     bool openMulticast();
+    // Keeps the group joined on the interface its route leads out of; false,
+    // after reporting why, when it is not joined now.
     bool joinGroup();
     bool openTcp();
     // A failure for the window (the first of its kind at once, then at most
@@ -182,8 +190,9 @@ private:
     std::mutex sourceMutex_;
     std::map<int, Source> sources_;
     std::set<int> everyStateNeeded_;
-    // Addresses of registered vehicles: their connections always get a slot.
-    std::unordered_set<uint32_t> registeredAddresses_;
+    // Registered vehicles per address: their connections always get a slot,
+    // and each widens its address's connection bound by one.
+    std::unordered_map<uint32_t, int> registeredAddresses_;
     std::vector<Rejection> rejections_;
     std::vector<uint32_t> ownAddresses_;
     std::chrono::steady_clock::time_point ownAddressesRead_{};
@@ -191,7 +200,7 @@ private:
 
     std::mutex faultMutex_;
     std::vector<ReceiveFault> faults_;
-    std::array<FaultState, ReceiveFault::Joined + 1> faultStates_{};
+    std::array<FaultState, ReceiveFault::kKinds> faultStates_{};
 
     std::mutex lineMutex_;
     LineBudget diagnosticLines_{1, 3};
@@ -202,6 +211,7 @@ private:
     std::atomic<bool> multicastOpen_{false};
     std::atomic<bool> tcpOpen_{false};
     std::atomic<bool> joined_{false};
+    unsigned joinedInterface_ = 0;  // of the membership; the multicast socket's owner only
 };
 
 namespace received {

@@ -49,6 +49,12 @@ QString receiveFaultText(const ReceiveFault &fault)
     case ReceiveFault::Joined:
         text = tr("已加入组播组 %1").arg(fault.group);
         break;
+    case ReceiveFault::Accepting:
+        text = tr("TCP 端口 %1 已恢复接受连接").arg(fault.port);
+        break;
+    case ReceiveFault::MulticastReceiving:
+        text = tr("组播端口 %1 已恢复接收").arg(fault.port);
+        break;
     }
     if (fault.repeats > 0) text += tr("（此前又失败 %1 次）").arg(fault.repeats);
     return text;

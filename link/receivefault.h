@@ -15,7 +15,10 @@ struct ReceiveFault {
         TcpListening,           // after a TcpBindFailed: listening now
         MulticastBound,         // after a MulticastBindFailed: bound now
         Joined,                 // after a JoinFailed: member of the group now
+        Accepting,              // after AcceptErrors: connections are accepted again
+        MulticastReceiving,     // after MulticastReceiveErrors: datagrams arrive again
     };
+    static constexpr int kKinds = MulticastReceiving + 1;
     Kind kind = TcpBindFailed;
     int port = 0;
     QString group;      // the multicast group, for the join kinds

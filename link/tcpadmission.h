@@ -1,9 +1,11 @@
 #pragma once
 // Whether a new TCP connection gets a slot. The bounds (all connections, and
-// per source address) hold against a peer that opens many idle connections;
-// a connection from a registered vehicle's address is never shut out by them:
-// it takes the slot of a connection that has not yet delivered a frame of a
-// registered vehicle, the longest idle of those first.
+// per source address) hold against a peer that opens many idle connections.
+// Each vehicle registered at an address widens that address's bound by one,
+// so vehicles that share a host (a simulation host running several) each get
+// their link. A connection from a registered vehicle's address is never shut
+// out by the bounds: it takes the slot of a connection that has not yet
+// delivered a frame of a registered vehicle, the longest idle of those first.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,17 +19,19 @@ struct TcpAdmission {
 
 // Peer has address (uint32_t), lastActivity (a time point) and
 // servedRegistered (bool: it delivered a registered vehicle's frame).
+// vehiclesAtAddress: how many registered vehicles have the new connection's
+// address; maxPerAddress: the bound of an address without vehicles.
 template <class Peer>
-TcpAdmission admitTcpConnection(const std::vector<Peer> &peers, uint32_t address, bool fromRegisteredAddress,
+TcpAdmission admitTcpConnection(const std::vector<Peer> &peers, uint32_t address, int vehiclesAtAddress,
                                 int maxConnections, int maxPerAddress)
 {
     size_t fromAddress = 0;
     for (const Peer &p : peers) fromAddress += p.address == address;
-    const bool addressFull = fromAddress >= static_cast<size_t>(maxPerAddress);
+    const bool addressFull = fromAddress >= static_cast<size_t>(maxPerAddress) + static_cast<size_t>(vehiclesAtAddress);
     const bool allFull = peers.size() >= static_cast<size_t>(maxConnections);
     if (!addressFull && !allFull) return {};
     const TcpAdmission refused{addressFull ? TcpAdmission::RefuseAddress : TcpAdmission::RefuseAll};
-    if (!fromRegisteredAddress) return refused;
+    if (vehiclesAtAddress <= 0) return refused;
 
     // Past the per-address bound only a connection of that address may give way.
     const Peer *idlest = nullptr;

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "maximizetoggle.h"
 #include "feedbackfold.h"
+#include "receivewarnings.h"
 #include "receivedviews.h"
 #include "records.h"
 #include "addressedselection.h"
@@ -228,11 +229,15 @@ private:
     LinkLossWatch linkLossWatch;
     ToastThrottle toastThrottle;
     QPointer<Toast> liveToast;
-    // Text floods: what each sender may show, and the once-a-second report of
-    // what was held back.
+    // Text floods: what each sender may show. What was held back, and the
+    // receive bridge's overload and wrong-address warnings, make one summary
+    // line a second at most.
     FeedbackFold feedbackFold;
-    QTimer *foldReportTimer = nullptr;
-    void reportFoldedFeedback();
+    ReceiveWarnings receiveWarnings;
+    QTimer *receiveWarningTimer = nullptr;
+    // Shows the summary line as soon as one may be shown.
+    void scheduleReceiveWarnings();
+    void showReceiveWarnings();
     void highlightFeedbackButton(int level);
     // A vehicle's name, or "Node<key>(未注册)" for a key no vehicle has.
     QString vehicleLabel(int key) const;

@@ -25,7 +25,6 @@ constexpr int kFeedbackLines = 100;
 constexpr int kLevelColourRole = Qt::UserRole + 1;
 constexpr int kFeedbackPage = 2;
 constexpr uint8_t kControlModule = 1;
-constexpr int kFoldReportMs = 1000;
 
 const QString kToastStyle = QStringLiteral(
     "QLabel{    color:#FFFFFF;    font:15px;    font-weight:500;    background-color:rgba(0,0,0,90);    padding:3px;    border-radius:5;}");
@@ -36,29 +35,41 @@ void frmMain::showTextInfo(int id, TextInfo info)
 {
     const bool registered = registeredRobot(id) != nullptr;
     if (!feedbackFold.admit(id, registered, FeedbackFold::Clock::now())) {
-        // Held back: counted for the report line, and an ERROR still marks the page.
+        // Held back: counted for the summary line, and an ERROR still marks the page.
         highlightFeedbackButton(info.level);
-        if (!foldReportTimer) {
-            foldReportTimer = new QTimer(this);
-            connect(foldReportTimer, &QTimer::timeout, this, &frmMain::reportFoldedFeedback);
-        }
-        if (!foldReportTimer->isActive())
-            foldReportTimer->start(kFoldReportMs);
+        scheduleReceiveWarnings();
         return;
     }
     appendFeedback(feedbackLine(id, info, registered), info.level);
 }
 
-void frmMain::reportFoldedFeedback()
+void frmMain::scheduleReceiveWarnings()
 {
-    const QVector<FeedbackFold::Folded> folded = feedbackFold.takeFolded();
-    if (folded.isEmpty()) {
-        foldReportTimer->stop();
+    if (!receiveWarningTimer) {
+        receiveWarningTimer = new QTimer(this);
+        receiveWarningTimer->setSingleShot(true);
+        connect(receiveWarningTimer, &QTimer::timeout, this, &frmMain::showReceiveWarnings);
+    }
+    // Warnings noted until it fires (a whole report of the bridge) go into one line.
+    if (!receiveWarningTimer->isActive())
+        receiveWarningTimer->start(static_cast<int>(receiveWarnings.wait(ReceiveWarnings::Clock::now()).count()));
+}
+
+void frmMain::showReceiveWarnings()
+{
+    const auto now = ReceiveWarnings::Clock::now();
+    const auto wait = receiveWarnings.wait(now);
+    if (wait.count() > 0) {
+        receiveWarningTimer->start(static_cast<int>(wait.count()));
         return;
     }
-    const QString text = FeedbackFold::reportText(folded);
-    qDebug().noquote() << text;
-    reportStation(1, text);
+    const QVector<FeedbackFold::Folded> folded = feedbackFold.takeFolded();
+    const QString line = receiveWarnings.takeLine(folded.isEmpty() ? QString() : FeedbackFold::reportText(folded),
+                                                  [this](int key) { return vehicleLabel(key); }, now);
+    if (line.isEmpty())
+        return;
+    qDebug().noquote() << line;
+    reportStation(1, line);
 }
 
 void frmMain::highlightFeedbackButton(int level)

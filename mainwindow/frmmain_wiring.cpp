@@ -88,11 +88,13 @@ void frmMain::connectReceivedViews()
     connect(bridge, &RCommunicationBridge::signalSwarmCommand, this, &frmMain::showSwarmCommand);
     connect(bridge, &RCommunicationBridge::signalUAVCommand, this, &frmMain::showUAVCommand);
     connect(bridge, &RCommunicationBridge::signalSourceRejected, this,
-            [this](int key, const QString &registered, const QString &seen) {
-                reportStation(1, tr("%1 的消息来自 %2，与登记的地址 %3 不符，已丢弃").arg(vehicleLabel(key), seen, registered));
+            [this](int key, const QString &registered, const QString &seen, int frames) {
+                receiveWarnings.noteWrongSource(key, frames, registered, seen);
+                scheduleReceiveWarnings();
             });
     connect(bridge, &RCommunicationBridge::signalRecordsDropped, this, [this](int key, int count) {
-        reportStation(1, tr("接收过载：%1 的 %2 条消息未能处理").arg(vehicleLabel(key)).arg(count));
+        receiveWarnings.noteOverload(key, count);
+        scheduleReceiveWarnings();
     });
     connect(bridge, &RCommunicationBridge::signalReceiveFault, this, [this](const ReceiveFault &fault) {
         reportStation(receiveFaultLevel(fault), receiveFaultText(fault));

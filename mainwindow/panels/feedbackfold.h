@@ -2,9 +2,9 @@
 // How a flood of text messages stays readable: each registered vehicle may put
 // a few lines a second into the feedback list, the floating panel and the
 // toasts; senders whose key is not registered share one small budget, and the
-// whole list has one too. What is held back is counted per sender and
-// reported once a second in one line; every message still reaches its
-// vehicle's text log, which the hub writes before anything is shown.
+// whole list has one too. What is held back is counted per sender, for the
+// window's one summary line a second (ReceiveWarnings); every message still
+// reaches its vehicle's text log, which the hub writes before anything is shown.
 
 #include "linebudget.h"
 

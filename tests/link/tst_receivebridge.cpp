@@ -479,6 +479,12 @@ void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
     QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.6.1"))));
     QVERIFY(vehicle.sendTcp(TextInfo{6, 0, "after", ""}, 24, 0));
     QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+    // The failure has ended, and the window is told so.
+    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 2, 3000);
+    const auto recovered = faults.at(1).at(0).value<ReceiveFault>();
+    QCOMPARE(recovered.kind, ReceiveFault::Accepting);
+    QCOMPARE(receiveFaultLevel(recovered), 0);
+    QVERIFY(receiveFaultText(recovered).contains(QString::number(VehiclePeer::kStationTcpPort)));
 }
 
 void TestReceiveBridge::badFrameLinesAreRateLimited()

@@ -1,10 +1,12 @@
 // The receiver's sockets: bound as soon as receiving starts, taken once another
-// program frees them, the multicast group joined once it can be, every
-// failure reported for the window; and a registered vehicle's connection
-// served when idle connections hold every slot. Runs in a private network
+// program frees them, the multicast group joined once it can be and again
+// after its adapter is re-plugged, every failure reported for the window; and
+// registered vehicles' connections served when idle connections hold every
+// slot, also when the vehicles share one address. Runs in a private network
 // namespace (the station's ports and group stay on this test's loopback).
 #include "multicastroute.h"
 #include "rawsockets.h"
+#include "routedadapter.h"
 #include "rcommunicationbridge.h"
 #include "vehiclepeer.h"
 
@@ -35,6 +37,33 @@ UAVState stateOf(uint8_t id, uint32_t stamp)
     s.stamp_sec = stamp;
     return s;
 }
+
+// A setting under /proc/sys of this test's own network, put back at the end.
+class NetworkSetting
+{
+public:
+    NetworkSetting(const QString &path, const QByteArray &value) : path_(path)
+    {
+        QFile file(path_);
+        if (file.open(QIODevice::ReadOnly)) old_ = file.readAll();
+        set_ = !old_.isEmpty() && write(value);
+    }
+    ~NetworkSetting()
+    {
+        if (set_) write(old_);
+    }
+    bool isSet() const { return set_; }
+
+private:
+    bool write(const QByteArray &value)
+    {
+        QFile file(path_);
+        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+    }
+    QString path_;
+    QByteArray old_;
+    bool set_ = false;
+};
 
 }  // namespace
 
@@ -132,6 +161,73 @@ private slots:
         QCOMPARE(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1);
     }
 
+    // The adapter that carries the group's route is unplugged and plugged in
+    // again: the station says it is deaf to the group meanwhile, joins again
+    // on the new interface, and hears the group again. Plugged quickly (the
+    // station never sees it gone) it is followed as well. Each time the old
+    // membership is left: here a socket may hold only one.
+    void groupFollowsARepluggedAdapter()
+    {
+        MulticastRouteAway loopbackRoute;
+        QVERIFY(loopbackRoute.isAway());
+        NetworkSetting oneMembership(QStringLiteral("/proc/sys/net/ipv4/igmp_max_memberships"), "1");
+        QVERIFY(oneMembership.isSet());
+        RoutedAdapter adapter;
+        QVERIFY(adapter.plug());
+
+        RCommunicationBridge bridge;
+        QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        int count = 0;
+        // Sends one heartbeat after another until the station hears one.
+        const auto heard = [&] {
+            const int before = heartbeats.count();
+            RoutedAdapter::send(VehiclePeer::frame(Heartbeat{++count, "through the adapter"}, 4), VehiclePeer::kStationMulticastPort);
+            QTest::qWait(100);
+            return heartbeats.count() > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+
+        QVERIFY(adapter.unplug());
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1, 10000);
+        QVERIFY(receiveFaultText(faultsOf(faults, ReceiveFault::JoinFailed).first()).contains(QStringLiteral("224.0.0.88")));
+        QVERIFY(!bridge.multicastJoined());
+        QVERIFY(adapter.plug());
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+
+        QVERIFY(adapter.unplug());
+        QVERIFY(adapter.plug());
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10000);
+        QVERIFY(bridge.multicastJoined());
+    }
+
+    // Where the routes cannot be read (here: no descriptor is left to ask
+    // with) the group is joined on the interface the system picks.
+    void groupIsJoinedWhenRoutesCannotBeRead()
+    {
+        VehiclePeer vehicle;
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+        QVERIFY(!filler.empty());
+        ::close(filler.back());  // one left: the multicast socket's
+        filler.pop_back();
+        RCommunicationBridge bridge;
+        QCoreApplication::sendPostedEvents(&bridge, QEvent::MetaCall);
+        const bool joined = bridge.multicastJoined();
+        for (int fd : filler) ::close(fd);
+        QVERIFY(joined);
+
+        QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
+        QVERIFY(vehicle.sendMulticast(Heartbeat{1, "to the group"}, 4) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+        // Once the routes can be read, the membership is the route's.
+        QTest::qWait(2500);
+        QVERIFY(bridge.multicastJoined());
+        QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
+    }
+
     // A connection of the station's own that took the TCP port (the kernel
     // hands out local ports from a range that holds it) does not keep the
     // receiver from binding it, whether open or closed and waiting out its time.
@@ -215,6 +311,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<UAVState>().uav_id, uint8_t(2), 3000);
 
         for (int fd : idle) ::close(fd);
+    }
+
+    // A simulation host runs UAV1 to UAV6. Another program on it has taken
+    // every connection the station gives that address while the vehicles were
+    // away; each vehicle still gets its link, and the other program keeps the
+    // four any address may have.
+    void vehiclesSharingAnAddressEachGetTheirLink()
+    {
+        constexpr int kVehicles = 6;
+        const QHostAddress host(QStringLiteral("127.0.9.1"));
+        RCommunicationBridge bridge;
+        for (int n = 1; n <= kVehicles; ++n) bridge.setExpectedSource(n, host.toString());
+        QSignalSpy states(&bridge, &RCommunicationBridge::signalUavState);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.tcpListening(), 5000);
+
+        std::vector<int> other;
+        for (int i = 0; i < 2 * kVehicles; ++i) {
+            const int fd = connectFrom(host.toIPv4Address(), VehiclePeer::kStationTcpPort);
+            QVERIFY(fd >= 0);
+            other.push_back(fd);
+        }
+        const auto otherHeld = [&other] {
+            return int(other.size()) - int(std::count_if(other.begin(), other.end(), closedByPeer));
+        };
+        const int bound = RCommunicationBridge::kMaxTcpConnectionsPerAddress + kVehicles;
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.tcpConnectionCount(), bound, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherHeld(), bound, 5000);
+
+        VehiclePeer vehicles;
+        for (int n = 1; n <= kVehicles; ++n) {
+            QVERIFY(vehicles.connectTcp(n - 1, host));
+            QVERIFY(vehicles.sendTcp(stateOf(uint8_t(n), 1), n, n - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(states.count(), n, 5000);
+            QCOMPARE(int(states.last().at(0).value<UAVState>().uav_id), n);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(otherHeld(), RCommunicationBridge::kMaxTcpConnectionsPerAddress, 3000);
+        // Every vehicle's link stays and carries its states.
+        for (int n = 1; n <= kVehicles; ++n) QVERIFY(vehicles.sendTcp(stateOf(uint8_t(n), 2), n, n - 1));
+        const auto lastStamps = [&states] {
+            QMap<int, uint32_t> last;
+            for (const QList<QVariant> &args : states) {
+                const auto state = args.at(0).value<UAVState>();
+                last[state.uav_id] = state.stamp_sec;
+            }
+            return last.values().toVector();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastStamps(), QVector<uint32_t>(kVehicles, 2), 5000);
+        for (int n = 1; n <= kVehicles; ++n) QCOMPARE(vehicles.tcp(n - 1)->state(), QAbstractSocket::ConnectedState);
+
+        for (int fd : other) ::close(fd);
     }
 };
 

@@ -16,8 +16,11 @@ struct Peer {
     bool servedRegistered;
 };
 
+using Peers = std::vector<Peer>;
+
 constexpr uint32_t kVehicle = 0x7F000001;  // a registered vehicle's address
 constexpr uint32_t kOther = 0x7F000101;
+constexpr int kPerAddress = 4;
 
 // A peer from address, last heard ageMs ago.
 Peer peer(uint32_t address, int ageMs, bool served = false)
@@ -26,10 +29,24 @@ Peer peer(uint32_t address, int ageMs, bool served = false)
     return {address, now - std::chrono::milliseconds(ageMs), served};
 }
 
+// count peers from address, heard 100 ms, 200 ms ... ago.
+Peers peersFrom(uint32_t address, int count, bool served = false)
+{
+    Peers peers;
+    for (int i = 1; i <= count; ++i) peers.push_back(peer(address, 100 * i, served));
+    return peers;
+}
+
+Peers operator+(Peers a, const Peers &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(TcpAdmission::Verdict)
-Q_DECLARE_METATYPE(std::vector<Peer>)
+Q_DECLARE_METATYPE(Peers)
 
 class TestTcpAdmission : public QObject
 {
@@ -37,47 +54,55 @@ class TestTcpAdmission : public QObject
 private slots:
     void verdicts_data()
     {
-        QTest::addColumn<std::vector<Peer>>("peers");
+        QTest::addColumn<Peers>("peers");
         QTest::addColumn<uint32_t>("address");
-        QTest::addColumn<bool>("registered");
+        QTest::addColumn<int>("vehiclesAtAddress");
+        QTest::addColumn<int>("maxConnections");
         QTest::addColumn<TcpAdmission::Verdict>("verdict");
         QTest::addColumn<int>("victim");
 
-        // Bounds in every row: 4 connections in all, 2 per address.
-        const std::vector<Peer> full{peer(kOther, 100), peer(kOther + 1, 900), peer(kOther + 2, 300),
-                                     peer(kOther + 3, 50)};
-        QTest::newRow("room left") << std::vector<Peer>{peer(kOther, 10)} << kOther << false << TcpAdmission::Admit << 0;
-        QTest::newRow("full, unregistered address refused") << full << kOther + 9 << false << TcpAdmission::RefuseAll << 0;
-        QTest::newRow("full, registered vehicle takes the longest idle") << full << kVehicle << true
-                                                                           << TcpAdmission::Replace << 1;
-        const std::vector<Peer> someServed{peer(kOther, 100), peer(kVehicle + 1, 900, true), peer(kOther + 2, 300),
-                                           peer(kOther + 3, 50)};
+        const Peers full{peer(kOther, 100), peer(kOther + 1, 900), peer(kOther + 2, 300), peer(kOther + 3, 50)};
+        QTest::newRow("room left") << Peers{peer(kOther, 10)} << kOther << 0 << 4 << TcpAdmission::Admit << 0;
+        QTest::newRow("full, unregistered address refused") << full << kOther + 9 << 0 << 4 << TcpAdmission::RefuseAll << 0;
+        QTest::newRow("full, registered vehicle takes the longest idle")
+            << full << kVehicle << 1 << 4 << TcpAdmission::Replace << 1;
+        const Peers someServed{peer(kOther, 100), peer(kVehicle + 1, 900, true), peer(kOther + 2, 300),
+                               peer(kOther + 3, 50)};
         QTest::newRow("a connection that delivered a vehicle keeps its slot")
-            << someServed << kVehicle << true << TcpAdmission::Replace << 2;
-        const std::vector<Peer> allServed{peer(kOther, 100, true), peer(kOther + 1, 900, true),
-                                          peer(kOther + 2, 300, true), peer(kOther + 3, 50, true)};
-        QTest::newRow("every slot delivered a vehicle: refused") << allServed << kVehicle << true
-                                                                 << TcpAdmission::RefuseAll << 0;
-        const std::vector<Peer> addressFull{peer(kOther, 100), peer(kOther, 900)};
-        QTest::newRow("per-address bound, unregistered") << addressFull << kOther << false
-                                                         << TcpAdmission::RefuseAddress << 0;
-        const std::vector<Peer> vehicleAddressFull{peer(kOther, 5000), peer(kVehicle, 100), peer(kVehicle, 900)};
-        QTest::newRow("per-address bound, registered: a connection of that address gives way")
-            << vehicleAddressFull << kVehicle << true << TcpAdmission::Replace << 2;
-        const std::vector<Peer> vehicleAddressServed{peer(kOther, 5000), peer(kVehicle, 100, true),
-                                                     peer(kVehicle, 900, true)};
-        QTest::newRow("per-address bound, registered, both delivered: refused")
-            << vehicleAddressServed << kVehicle << true << TcpAdmission::RefuseAddress << 0;
+            << someServed << kVehicle << 1 << 4 << TcpAdmission::Replace << 2;
+        const Peers allServed{peer(kOther, 100, true), peer(kOther + 1, 900, true), peer(kOther + 2, 300, true),
+                              peer(kOther + 3, 50, true)};
+        QTest::newRow("every slot delivered a vehicle: refused")
+            << allServed << kVehicle << 1 << 4 << TcpAdmission::RefuseAll << 0;
+
+        // The per-address bound: 4, and one more for each vehicle registered there.
+        QTest::newRow("per-address bound, no vehicle there")
+            << peersFrom(kOther, kPerAddress) << kOther << 0 << 64 << TcpAdmission::RefuseAddress << 0;
+        QTest::newRow("a vehicle there widens it by one")
+            << peersFrom(kVehicle, kPerAddress) << kVehicle << 1 << 64 << TcpAdmission::Admit << 0;
+        QTest::newRow("six vehicles there: the sixth beside four idle links")
+            << peersFrom(kVehicle, 4) + peersFrom(kVehicle, 5, true) << kVehicle << 6 << 64 << TcpAdmission::Admit << 0;
+        QTest::newRow("six vehicles there, all ten taken: the idlest link of no vehicle gives way")
+            << peersFrom(kVehicle, 4) + peersFrom(kVehicle, 6, true) << kVehicle << 6 << 64 << TcpAdmission::Replace << 3;
+        QTest::newRow("address full: only a link of that address gives way")
+            << Peers{peer(kOther, 5000)} + peersFrom(kVehicle, 4) + Peers{peer(kVehicle, 50, true)} << kVehicle << 1
+            << 64 << TcpAdmission::Replace << 4;
+        QTest::newRow("address full of links that delivered vehicles: refused")
+            << peersFrom(kVehicle, kPerAddress + 1, true) << kVehicle << 1 << 64 << TcpAdmission::RefuseAddress << 0;
+        QTest::newRow("other addresses keep the plain bound")
+            << peersFrom(kVehicle, 6) + peersFrom(kOther, kPerAddress) << kOther << 0 << 64
+            << TcpAdmission::RefuseAddress << 0;
     }
 
     void verdicts()
     {
-        QFETCH(std::vector<Peer>, peers);
+        QFETCH(Peers, peers);
         QFETCH(uint32_t, address);
-        QFETCH(bool, registered);
+        QFETCH(int, vehiclesAtAddress);
+        QFETCH(int, maxConnections);
         QFETCH(TcpAdmission::Verdict, verdict);
         QFETCH(int, victim);
-        const TcpAdmission admission = admitTcpConnection(peers, address, registered, 4, 2);
+        const TcpAdmission admission = admitTcpConnection(peers, address, vehiclesAtAddress, maxConnections, kPerAddress);
         QCOMPARE(admission.verdict, verdict);
         if (verdict == TcpAdmission::Replace) QCOMPARE(int(admission.victim), victim);
     }

@@ -1,7 +1,9 @@
 // Receive failures as the operator meets them in the window: no route for the
-// multicast group, the TCP port held by another program at start; and a fleet
-// whose connections are opened at start never keeps the station from listening.
+// multicast group, a re-plugged network adapter, the TCP port held by another
+// program at start; and a fleet whose connections are opened at start never
+// keeps the station from listening.
 #include "multicastroute.h"
+#include "routedadapter.h"
 #include "stationfixture.h"
 
 #include "../link/rawsockets.h"
@@ -61,6 +63,38 @@ private slots:
 
         QVERIFY(route.putBack());
         QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), group).isEmpty(), 6000);
+    }
+
+    // The adapter that carries the multicast route is unplugged and plugged in
+    // again: an ERROR line while the group cannot be heard, an INFO line when
+    // it can again, and messages sent to the group arrive again.
+    void repluggedAdapterIsShownAndFollowed()
+    {
+        MulticastRouteAway loopbackRoute;
+        QVERIFY(loopbackRoute.isAway());
+        RoutedAdapter adapter;
+        QVERIFY(adapter.plug());
+        Station station;
+        const QString group = QStringLiteral("224.0.0.88");
+        int sent = 0;
+        // Sends one text after another until the list shows one of them. (A
+        // datagram out of the adapter has no source address a registered
+        // vehicle could have: the sender is not registered.)
+        const auto shown = [&](const char *text) {
+            const TextInfo info{++sent, 0, text, ""};
+            RoutedAdapter::send(VehiclePeer::frame(info, 9), VehiclePeer::kStationMulticastPort);
+            QTest::qWait(100);
+            return !feedbackLines(station.window, {QString::fromLatin1(text)}).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown("before"), 10000);
+
+        QVERIFY(adapter.unplug());
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), group).isEmpty(), 10000);
+        qInfo().noquote() << feedbackLine(station, QStringLiteral("ERROR"), group);
+        QVERIFY(adapter.plug());
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), group).isEmpty(), 10000);
+        qInfo().noquote() << feedbackLine(station, QStringLiteral("INFO"), group);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("after"), 10000);
     }
 
     void heldTcpPortIsShownAndTakenOnceFreed()
