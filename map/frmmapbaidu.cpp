@@ -513,7 +513,9 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         return;
     if (error) {
         qDebug() << timeStamp() << "图片下载失败" << url << dirName << fileName << useTime;
-        if (retryCount < 5) {
+        // A server that never answered would keep each retry waiting as long
+        // again, the run showing no progress: such a tile fails at once.
+        if (retryCount < 5 && !mapDownload->lastFailureTimedOut()) {
             ++retryCount;
             if (!failedUrls.contains(url))
                 failedUrls << url;
