@@ -83,11 +83,11 @@ void frmMapBaiDu::initForm()
     webView->setLayout(ui->gridLayout);
     connect(webView, SIGNAL(receiveDataFromJs(QString, QVariant)), this, SLOT(receiveDataFromJs(QString, QVariant)));
     // A new page (the first, or another after the online/offline choice)
-    // starts without markers: the vehicles come back where they were.
-    connect(webView, &WebView::loadFinished, this, [this](bool ok) {
-        if (ok)
-            for (const QString &script : vehicles.redraw())
-                runJs(script);
+    // starts without markers: the vehicles come back where they were as soon
+    // as its script can take them, whether or not its tiles ever arrive.
+    connect(webView, &WebView::pageReady, this, [this]() {
+        for (const QString &script : vehicles.redraw())
+            runJs(script);
     });
     // A tile folder is longer than the field: the whole path shows on hover.
     connect(ui->txtPath, &QLineEdit::textChanged, ui->txtPath, &QWidget::setToolTip);
@@ -513,7 +513,9 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         return;
     if (error) {
         qDebug() << timeStamp() << "图片下载失败" << url << dirName << fileName << useTime;
-        if (retryCount < 5) {
+        // A server that never answered would keep each retry waiting as long
+        // again, the run showing no progress: such a tile fails at once.
+        if (retryCount < 5 && !mapDownload->lastFailureTimedOut()) {
             ++retryCount;
             if (!failedUrls.contains(url))
                 failedUrls << url;

@@ -625,8 +625,12 @@ void MapBaiDu::addBody(QStringList &page) const
     page << QStringLiteral("<script type=\"text/javascript\">");
     page << QStringLiteral("  function receiveData(type, data) {")
          << QStringLiteral("    window.objName.receiveData(type, data);") << QStringLiteral("  }");
+    // The channel connects only after the whole page script has run, so its
+    // functions exist by then: the station may call them from now on. The
+    // load number names the page the report comes from.
     page << QStringLiteral("  new QWebChannel(qt.webChannelTransport, "
-                           "function(channel){window.objName = channel.objects.objName;})");
+                           "function(channel){window.objName = channel.objects.objName;"
+                           " receiveData('ready', window.stationPageSerial);})");
 }
 
 void MapBaiDu::addMapSetup(QStringList &page) const

@@ -16,10 +16,32 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 bool engineReady = false;
 const char kStartupScriptName[] = "stationStartup";
+const char kSerialScriptName[] = "stationPageSerial";
+// What the page sends once its script has run and its channel is connected.
+const char kReadyMessage[] = "ready";
+
+// Puts `source` in place of the page's script of that name, to run before the
+// script of every page loaded from now on; an empty source removes it.
+void replaceScript(QWebEngineScriptCollection &scripts, const char *name, const QString &source)
+{
+    for (const QWebEngineScript &old : scripts.findScripts(QLatin1String(name)))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(QLatin1String(name));
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+}
 
 } // namespace
 
@@ -59,7 +81,7 @@ WebView::WebView(QWidget *parent)
     }
 
     jsData = new WebJsData(this);
-    connect(jsData, &WebJsData::receiveDataFromJs, this, &WebView::receiveDataFromJs);
+    connect(jsData, &WebJsData::receiveDataFromJs, this, &WebView::takePageMessage);
 
     engineView = new QWebEngineView(parent);
     requestFilter = new PageRequestFilter(engineView->page());
@@ -88,6 +110,11 @@ void WebView::setBgColor(const QColor &color)
 
 void WebView::load(const QString &url, const QString &html, const QString &baseUrl)
 {
+    // Calls from now on wait for the new page; those still held go to it.
+    ++pageSerial;
+    ready = false;
+    replaceScript(engineView->page()->scripts(), kSerialScriptName,
+                  QStringLiteral("window.stationPageSerial = %1;").arg(pageSerial));
     if (!url.isEmpty()) {
         engineView->load(QUrl(url, QUrl::TolerantMode));
         return;
@@ -114,7 +141,29 @@ void WebView::runJs(const QString &js)
 {
     if (js.isEmpty())
         return;
+    // Before its script has run the page knows none of the functions called.
+    if (!ready) {
+        heldScripts << js;
+        return;
+    }
     engineView->page()->runJavaScript(js);
+}
+
+void WebView::takePageMessage(const QString &type, const QVariant &data)
+{
+    if (type != QLatin1String(kReadyMessage)) {
+        emit receiveDataFromJs(type, data);
+        return;
+    }
+    // A page replaced while its report was on the way is not the one shown.
+    if (ready || data.toInt() != pageSerial) {
+        qDebug() << "WebView: ready report of another page ignored";
+        return;
+    }
+    ready = true;
+    for (const QString &js : std::exchange(heldScripts, {}))
+        engineView->page()->runJavaScript(js);
+    emit pageReady();
 }
 
 void WebView::setReachableServers(const QStringList &addresses)
@@ -125,16 +174,5 @@ void WebView::setReachableServers(const QStringList &addresses)
 
 void WebView::setStartupScript(const QString &script)
 {
-    QWebEngineScriptCollection &scripts = engineView->page()->scripts();
-    for (const QWebEngineScript &old : scripts.findScripts(QLatin1String(kStartupScriptName)))
-        scripts.remove(old);
-    if (script.isEmpty())
-        return;
-    QWebEngineScript startup;
-    startup.setName(QLatin1String(kStartupScriptName));
-    startup.setSourceCode(script);
-    startup.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    startup.setWorldId(QWebEngineScript::MainWorld);
-    startup.setRunsOnSubFrames(false);
-    scripts.insert(startup);
+    replaceScript(engineView->page()->scripts(), kStartupScriptName, script);
 }

@@ -14,6 +14,12 @@ class PageRequestFilter;
 
 // Owns the embedded browser of the map page and its script channel. The web
 // engine headers stay in webview.cpp so the form's users need not pull them in.
+//
+// A page is ready once its own script reports so on the channel (the message
+// "ready" with the load number the page was given as `stationPageSerial`),
+// not when every picture of it has arrived: a tile server that never answers
+// would keep the page loading for good. Script calls made before then are
+// held and run in order once it is ready.
 class WebView : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,9 @@ public:
 signals:
     void loadFinished(bool ok);
     void receiveDataFromJs(const QString &type, const QVariant &data);
+    // The page just loaded has its functions and its channel; the calls held
+    // for it have been handed to it.
+    void pageReady();
 
 public slots:
     void setLayout(QLayout *layout);
@@ -39,8 +48,14 @@ public slots:
     void setStartupScript(const QString &script);
 
 private:
+    void takePageMessage(const QString &type, const QVariant &data);
+
     WebJsData *jsData;
     QWebEngineView *engineView;
     // Lives with the page, which its parent widget may destroy first.
     QPointer<PageRequestFilter> requestFilter;
+    // Number of the last load; a page's "ready" counts only with its own.
+    int pageSerial = 0;
+    bool ready = false;
+    QStringList heldScripts;
 };

@@ -99,10 +99,19 @@
   // Tile rows of the map service count northwards from the equator.
   var tileSources = global.STATION_TILE_SOURCES || {};
   var tileRoot = global.STATION_TILE_ROOT || '';
+  // A tile server that takes the connection and never answers would keep the
+  // view's tiles, and with them the notice and the page's load, waiting for
+  // good. When no tile of a layer has arrived or failed for this long while
+  // some are still asked for, those are given up as failed and take their
+  // stored copies. A slow server still delivers a tile now and then and is
+  // left alone.
+  var TILE_STALL_MS = 10000;
   var ServiceTileLayer = L.TileLayer.extend({
     initialize: function (folder, options) {
       L.TileLayer.prototype.initialize.call(this, tileRoot + folder, options);
       this._sources = tileSources[folder] || [];
+      this._stallTimer = null;
+      this._lastProgress = 0;
     },
     _tileUrls: function (coords) {
       var x = coords.x, y = -coords.y - 1, z = coords.z;
@@ -117,16 +126,50 @@
     },
     getTileUrl: function (coords) { return this._tileUrls(coords)[0]; },
     createTile: function (coords, done) {
+      // The tile is not among the layer's tiles yet: a wait starts afresh
+      // when none was pending.
+      if (!this._pendingTiles().length) { this._lastProgress = Date.now(); }
       var tile = L.TileLayer.prototype.createTile.call(this, coords, done);
       tile._fallbacks = this._tileUrls(coords).slice(1);
+      tile._done = done;
+      this._watchStall();
       return tile;
     },
+    _tileOnLoad: function (done, tile) {
+      this._lastProgress = Date.now();
+      L.TileLayer.prototype._tileOnLoad.call(this, done, tile);
+    },
+    // The next address of the tile replaces the one that failed, which also
+    // drops a request still waiting for an answer.
     _tileOnError: function (done, tile, e) {
+      this._lastProgress = Date.now();
       if (tile._fallbacks && tile._fallbacks.length) {
         tile.src = tile._fallbacks.shift();
         return;
       }
       L.TileLayer.prototype._tileOnError.call(this, done, tile, e);
+    },
+    _pendingTiles: function () {
+      var pending = [];
+      for (var key in this._tiles) {
+        if (!this._tiles[key].loaded) { pending.push(this._tiles[key].el); }
+      }
+      return pending;
+    },
+    _watchStall: function () {
+      if (this._stallTimer) { return; }
+      var self = this;
+      this._stallTimer = setTimeout(function () {
+        self._stallTimer = null;
+        var pending = self._map ? self._pendingTiles() : [];
+        if (!pending.length) { return; }
+        if (Date.now() - self._lastProgress >= TILE_STALL_MS) {
+          pending.forEach(function (tile) {
+            self._tileOnError(tile._done, tile, new Error('no answer from the tile server'));
+          });
+        }
+        self._watchStall();
+      }, Math.max(0, this._lastProgress + TILE_STALL_MS - Date.now()));
     }
   });
 
@@ -152,12 +195,14 @@
 
   var style = document.createElement('style');
   style.textContent =
-    '.bmap-notice,.bmap-tiles-notice{position:absolute;left:50%;transform:translateX(-50%);z-index:1000;' +
+    '.bmap-notice,.bmap-tiles-notice{z-index:1000;' +
     'background:rgba(40,40,40,0.85);color:#fff;padding:6px 12px;border-radius:4px;font-size:13px;' +
     'pointer-events:none;}' +
-    '.bmap-notice{bottom:24px;}' +
-    // At the top edge, above the drawing tool: the vehicles stand in the middle.
-    '.bmap-tiles-notice{top:8px;display:none;}' +
+    '.bmap-notice{position:absolute;left:50%;transform:translateX(-50%);bottom:24px;}' +
+    // Under the controls of the top right corner, away from the vehicles in
+    // the middle; on a narrow map it wraps rather than reach past the edge.
+    '.bmap-tiles-notice{position:relative;float:right;clear:both;margin:5px 10px 0 0;' +
+    'max-width:calc(100vw - 20px);box-sizing:border-box;display:none;}' +
     '.bmap-marker{background:none;border:none;}' +
     '.bmap-marker .bmap-icon{position:absolute;left:0;top:0;overflow:hidden;}' +
     '.bmap-marker .bmap-label{position:absolute;white-space:nowrap;background:#fff;color:#333;' +
@@ -729,14 +774,18 @@
       });
     },
     // A view without a single tile says why, rather than showing a grey area.
+    // It stands below every control of the top right corner (the map types,
+    // the drawing tool): clear of them, and lower than what the station lays
+    // over the map's top left corner (its map tabs), however narrow the map.
     _showTileNotice: function () {
       var box = this._container.querySelector('.bmap-tiles-notice');
       if (!box) {
         box = document.createElement('div');
         box.className = 'bmap-tiles-notice';
         box.textContent = '无可用地图瓦片：请检查网络或下载离线瓦片';
-        this._container.appendChild(box);
       }
+      var corner = this._map._controlCorners.topright;
+      if (corner.lastChild !== box) { corner.appendChild(box); }
       var busy = this._tileLayers.some(function (layer) { return layer.isLoading(); });
       var shown = this._tileLayers.some(showsTiles);
       if (shown) { box.style.display = 'none'; } else if (!busy) { box.style.display = 'block'; }

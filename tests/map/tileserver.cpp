@@ -10,6 +10,11 @@
 #include <QSettings>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 QByteArray encodedTile(const char *format, const QColor &color)
 {
     QImage image(256, 256, QImage::Format_RGB32);
@@ -93,4 +98,28 @@ void setTileServerOverride(const QString &url)
     QDir().mkpath(MapServiceConfig::dataFolder());
     QSettings settings(MapServiceConfig::configFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("MapService/TileServer"), url);
+}
+
+SilentServer::SilentServer()
+{
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return;
+    port = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString SilentServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }

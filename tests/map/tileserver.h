@@ -32,6 +32,25 @@ private:
     QByteArray pngBytes;
 };
 
+// A tile server that takes connections and never answers: a loopback socket
+// that listens and never accepts or reads. The kernel completes the first
+// handshakes into its backlog; later connection attempts wait unanswered.
+class SilentServer
+{
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    bool isListening() const { return port != 0; }
+    QString baseUrl() const;
+
+private:
+    int fd = -1;
+    quint16 port = 0;
+};
+
 // A 256 by 256 tile of one colour in that image format ("JPG", "PNG").
 QByteArray encodedTile(const char *format, const QColor &color);
 

@@ -23,6 +23,7 @@ private slots:
     void stopAndStart();
     void stopDuringRange();
     void unusablePaths();
+    void silentServerTimesOut_data();
     void silentServerTimesOut();
     void addresses();
 
@@ -196,27 +197,52 @@ void TstMapDownload::unusablePaths()
     QVERIFY(!QFile::exists(tiles + QStringLiteral("/x")));
 }
 
+void TstMapDownload::silentServerTimesOut_data()
+{
+    QTest::addColumn<bool>("accepts");
+    // Takes the connection and never reads the request.
+    QTest::newRow("accepts, never answers") << true;
+    // Never takes the connection: once its backlog is full, connection
+    // attempts wait unanswered as well.
+    QTest::newRow("never accepts") << false;
+}
+
+// Every tile of a server that never answers ends as a time-out after the
+// transfer timeout, and the range goes on to the next tile.
 void TstMapDownload::silentServerTimesOut()
 {
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
-    setTileServerOverride(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    QFETCH(bool, accepts);
+    QTcpServer accepting;
+    SilentServer neverAccepting;
+    QVERIFY(accepts ? accepting.listen(QHostAddress::LocalHost) : neverAccepting.isListening());
+    const QString silentUrl = accepts ? QStringLiteral("http://127.0.0.1:%1").arg(accepting.serverPort())
+                                      : neverAccepting.baseUrl();
+    setTileServerOverride(silentUrl);
     MapDownload downloader;
     QSignalSpy spy(&downloader, &MapDownload::finsh);
-    downloader.download(tiles, 0, 0, 1, 1, 1, 1, 10);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.takeFirst().at(5).toBool(), true);
+    downloader.download(tiles, 0, 0, 1, 1, 1, 3, 10);
+    QCOMPARE(spy.count(), 3);
+    for (const QList<QVariant> &report : qAsConst(spy)) {
+        QCOMPARE(report.at(5).toBool(), true);
+        // The transfer timeout is a coarse timer, which may fire up to 5 % early.
+        QVERIFY2(report.at(4).toInt() >= 2850, qPrintable(report.at(4).toString()));
+    }
+    spy.clear();
     QCOMPARE(downloader.lastFailure(), QStringLiteral("连接超时"));
+    QVERIFY(downloader.lastFailureTimedOut());
     QVERIFY(!QFile::exists(tiles + QStringLiteral("/10/1/1.jpg")));
 
-    // A server that refuses connections says so.
-    const quint16 closedPort = silent.serverPort();
-    silent.close();
+    // A server that refuses connections says so, at once.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
     setTileServerOverride(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     downloader.download(tiles, 0, 0, 1, 1, 1, 1, 10);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(5).toBool(), true);
     QCOMPARE(downloader.lastFailure(), QStringLiteral("连接被拒绝"));
+    QVERIFY(!downloader.lastFailureTimedOut());
 }
 
 void TstMapDownload::addresses()

@@ -360,15 +360,37 @@ void TstMapForm::downloadOutcomes_data()
     QTest::addColumn<QString>("message");
     // Text of the bar of zoom 12 and of zoom 13 at the end of the run.
     QTest::addColumn<QStringList>("bars");
+    // How often each lost tile was asked for: six times in all, or once when
+    // its server never answered.
+    QTest::addColumn<int>("requestsPerLostTile");
     QTest::newRow("404 for a column") << "tiles" << QList<int>{12, 13}
                                       << QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")
-                                      << QStringList{QStringLiteral("失败 2"), QStringLiteral("100%")};
+                                      << QStringList{QStringLiteral("失败 2"), QStringLiteral("100%")} << 6;
     QTest::newRow("server refuses") << "refusing" << QList<int>{12, 13}
                                     << QStringLiteral("瓦片下载结束，10 张下载失败，首个原因：连接被拒绝")
-                                    << QStringList{QStringLiteral("失败 4"), QStringLiteral("失败 6")};
+                                    << QStringList{QStringLiteral("失败 4"), QStringLiteral("失败 6")} << 6;
+    QTest::newRow("server never answers") << "silent" << QList<int>{12}
+                                          << QStringLiteral("瓦片下载结束，4 张下载失败，首个原因：连接超时")
+                                          << QStringList{QStringLiteral("失败 4"), QStringLiteral("0%")} << 1;
     QTest::newRow("every tile came") << "tiles" << QList<int>{13}
                                      << QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!")
-                                     << QStringList{QStringLiteral("0%"), QStringLiteral("100%")};
+                                     << QStringList{QStringLiteral("0%"), QStringLiteral("100%")} << 0;
+}
+
+// The number of failed requests of every tile that never came in the run
+// logged in `lines`.
+static QList<int> requestsOfLostTiles(const QStringList &lines)
+{
+    static const QRegularExpression failed(QStringLiteral("图片下载失败 \"([^\"]+)\""));
+    static const QRegularExpression recovered(QStringLiteral("重新下载成功 \"([^\"]+)\""));
+    QMap<QString, int> failures;
+    for (const QString &line : lines) {
+        if (const QRegularExpressionMatch match = failed.match(line); match.hasMatch())
+            ++failures[match.captured(1)];
+        else if (const QRegularExpressionMatch match = recovered.match(line); match.hasMatch())
+            failures.remove(match.captured(1));
+    }
+    return failures.values();
 }
 
 // The end of a run tells the truth: how many tiles failed and why, on the
@@ -379,20 +401,32 @@ void TstMapForm::downloadOutcomes()
     QFETCH(QList<int>, zooms);
     QFETCH(QString, message);
     QFETCH(QStringList, bars);
+    QFETCH(int, requestsPerLostTile);
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 refusingPort = closed.serverPort();
     closed.close();
-    setTileServerOverride(server == QLatin1String("refusing") ? QStringLiteral("http://127.0.0.1:%1").arg(refusingPort)
-                                                              : this->server.baseUrl());
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    if (server == QLatin1String("refusing"))
+        setTileServerOverride(QStringLiteral("http://127.0.0.1:%1").arg(refusingPort));
+    else if (server == QLatin1String("silent"))
+        setTileServerOverride(silent.baseUrl());
+    else
+        setTileServerOverride(this->server.baseUrl());
     setRectangleArea();
     child<QLineEdit>("txtPath")->setText(QDir::homePath() + QStringLiteral("/outcome-") + QString::fromUtf8(QTest::currentDataTag()));
     tick(zooms);
     recorder->boxes.clear();
+    logLines.clear();
     child<QPushButton>("btnDown")->click();
     setTileServerOverride(this->server.baseUrl());
 
     QCOMPARE(boxes(), QStringList{message});
+    const QList<int> lost = requestsOfLostTiles(logLines);
+    QCOMPARE(lost.size(), message.section(QStringLiteral("，"), 1).section(QStringLiteral(" 张"), 0, 0).toInt());
+    for (int requests : lost)
+        QCOMPARE(requests, requestsPerLostTile);
     auto *table = child<QTableWidget>("tableWidget");
     QStringList texts;
     for (int row : {8, 9})

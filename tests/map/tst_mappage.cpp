@@ -32,6 +32,7 @@ private slots:
     void drawingToolReportsShapes();
     void serverServicesAnswerNothing();
     void everyMarkerPictureShips();
+    void callsBeforeThePageIsReadyAreHeld();
     void secondWebViewKeepsSettings();
 
 private:
@@ -71,12 +72,16 @@ void TstMapPage::clickMap(const char *type, int x, int y)
 }
 
 static int engineSetUpLines = 0;
+// Script errors the page wrote to its console.
+static int undefinedNames = 0;
 static QtMessageHandler previousHandler = nullptr;
 
 static void countSetUpLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("init webview ok, core: webengine")))
         ++engineSetUpLines;
+    if (message.contains(QLatin1String("is not defined")))
+        ++undefinedNames;
     previousHandler(type, context, message);
 }
 
@@ -304,6 +309,45 @@ void TstMapPage::everyMarkerPictureShips()
     QCOMPARE(eval(pictures + QStringLiteral(".filter(function(i){return /markers.png$/.test(i.src);})[0].style.top")).toString(),
              QStringLiteral("-75px"));
     webView->runJs(QStringLiteral("deleteMarker('');"));
+}
+
+// Calls made while a new page loads wait until its script reports that it is
+// ready, and then run in the order made; none fails for want of a function.
+void TstMapPage::callsBeforeThePageIsReadyAreHeld()
+{
+    MapBaiDu generator;
+    generator.setSaveFile(false);
+    generator.setMapCenterPoint(QStringLiteral("116.404,39.915"));
+    QSignalSpy ready(webView, &WebView::pageReady);
+    messages.clear();
+    undefinedNames = 0;
+    webView->load(QString(), generator.newMap(), configDir + QStringLiteral("/map_web.html"));
+    webView->runJs(QStringLiteral("addMarker('held', '', '', '', 100, '0.00,0.00', 0, 0, 'images/uav1.png', 32, 0)"));
+    webView->runJs(QStringLiteral("moveMarker('held', '116.40400,39.91500', 45)"));
+    webView->runJs(QStringLiteral("addPolyline('116.40,39.91|116.41,39.92', '#00ff00', 6, 0.5);"));
+    webView->runJs(QStringLiteral("receiveData('zoom', 7);"));
+    QVERIFY(ready.wait(30000));
+    QCOMPARE(takeMessage(QStringLiteral("zoom")).toInt(), 7);
+    QCOMPARE(eval(QStringLiteral("map.getOverlays().filter(function(o){return o.getLabel && o.getLabel()"
+                                 " && o.getLabel().content == 'held';}).map(function(o){var p = o.getPosition();"
+                                 " return p.lng.toFixed(5) + ',' + p.lat.toFixed(5) + '@' + o.getRotation();}).join(' ')"))
+                 .toString(),
+             QStringLiteral("116.40400,39.91500@45"));
+    QCOMPARE(eval(QStringLiteral("map.getOverlays().filter(function(o){return o.toString() == '[object Polyline]';})"
+                                 ".length")).toInt(), 1);
+
+    // The readiness is the web view's own: it reaches no message reader, and
+    // a report that names another load changes nothing.
+    webView->runJs(QStringLiteral("receiveData('ready', window.stationPageSerial + 1); receiveData('zoom', 8);"));
+    QCOMPARE(takeMessage(QStringLiteral("zoom")).toInt(), 8);
+    QCOMPARE(ready.count(), 1);
+    for (const auto &message : qAsConst(messages))
+        QVERIFY(message.first != QLatin1String("ready"));
+
+    // The console is read: a call of an unknown function shows there.
+    QCOMPARE(undefinedNames, 0);
+    webView->runJs(QStringLiteral("noSuchFunction();"));
+    QTRY_COMPARE_WITH_TIMEOUT(undefinedNames, 1, 10000);
 }
 
 void TstMapPage::secondWebViewKeepsSettings()

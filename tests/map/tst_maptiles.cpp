@@ -26,6 +26,7 @@ private slots:
     void serverSettingAppliesAtTheNextPageLoad();
     void storedTilesStandInWhenTheServerGoes();
     void offlineWithoutTilesSaysSo();
+    void silentServerGivesWay();
 
 private:
     QVariant eval(const QString &script) { return runScript(engine->page(), script); }
@@ -172,6 +173,28 @@ void TstMapTiles::offlineWithoutTilesSaysSo()
     eval(QStringLiteral("map.setZoom(17);"));
     QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 45000);
     QTRY_VERIFY_WITH_TIMEOUT(!noticeShown(), 15000);
+}
+
+// A tile server that takes connections and never answers: its tiles are
+// given up after a while, the stored ones stand in, and where none is stored
+// the notice says so.
+void TstMapTiles::silentServerGivesWay()
+{
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    setTileServerOverride(silent.baseUrl());
+    if (form->findChild<QComboBox *>(QStringLiteral("cboxMap"))->currentIndex() == 0)
+        reloadPage(1);
+    reloadPage(0);
+    QVERIFY(eval(QStringLiteral("JSON.stringify(window.STATION_TILE_SOURCES)")).toString().contains(silent.baseUrl()));
+    // Nothing is stored at the start zoom 19.
+    QTRY_VERIFY_WITH_TIMEOUT(noticeShown(), 60000);
+    QVERIFY(tileSources().isEmpty());
+    eval(QStringLiteral("map.setZoom(17);"));
+    QTRY_VERIFY_WITH_TIMEOUT(near(mapColour(), Qt::green), 60000);
+    QVERIFY(tileSources().contains(QStringLiteral("/config/tiles/17/")));
+    QTRY_VERIFY_WITH_TIMEOUT(!noticeShown(), 15000);
+    setTileServerOverride(red.baseUrl());
 }
 
 int main(int argc, char **argv)

@@ -1,9 +1,10 @@
 // The map page in the real main window: vehicles reach it through the main
 // window's own glue (the vehicle list on "更新位置", every vehicle's last state
-// on the status timer), a vehicle without a fix never moves the view, every
-// picture of the page loads, the message badge covers no tab title and no
-// swarm card name, in both looks, and the box with a tile download's result
-// blocks no command.
+// on the status timer), a vehicle without a fix never moves the view, the
+// vehicles stay on a new page also when its tiles never come, every picture
+// of the page loads, the message badge covers no tab title and no swarm card
+// name, in both looks, and the box with a tile download's result blocks no
+// command.
 #include "modalwatch.h"
 #include "stationfixture.h"
 
@@ -21,10 +22,13 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -58,6 +62,18 @@ const QString kMarkers = QStringLiteral(
     " + p.lat.toFixed(5);}).sort().join(' ')");
 const QString kCentre = QStringLiteral("map.getCenter().lng.toFixed(7) + ',' + map.getCenter().lat.toFixed(7)");
 
+// Calls the page could not carry out for want of a function, as its console
+// reports them.
+QAtomicInt undefinedNames;
+QtMessageHandler previousHandler = nullptr;
+
+void countUndefinedNames(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("is not defined")))
+        ++undefinedNames;
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class TstMapWindow : public QObject
@@ -69,6 +85,7 @@ private slots:
     void fixlessVehiclesLeaveTheViewAlone();
     void vehiclesFromTheHubMoveOnTheMap();
     void vehiclesStayOnANewPage();
+    void vehiclesStayWhileTilesStall();
     void everyPictureOfThePageLoads_data();
     void everyPictureOfThePageLoads();
     void badgeCoversNoTitle_data();
@@ -81,6 +98,10 @@ private:
     QVariant eval(const QString &script) { return runScript(engine->page(), script); }
     void showLook(const QString &look);
     void shot(const QString &name);
+    // Why the no-tile notice is not where it belongs, or empty: shown, inside
+    // the map, clear of the markers, their labels, every control of the map
+    // and the map tabs laid over it.
+    QString noticeMisplaced();
 
     TileServer server;
     PictureRequests pictures;
@@ -90,6 +111,7 @@ private:
 
 void TstMapWindow::initTestCase()
 {
+    previousHandler = qInstallMessageHandler(countUndefinedNames);
     QVERIFY(server.start());
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&pictures);
 
@@ -214,25 +236,138 @@ void TstMapWindow::vehiclesStayOnANewPage()
         QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("getComputedStyle(document.querySelector('.bmap-tiles-notice')).display"
                                                      " == 'block'")).toBool(), 10000);
         shot(QStringLiteral("mapwindow-offline-vehicles"));
-        const QString placement = eval(QStringLiteral(
-            "(function(){var box = document.querySelector('.bmap-tiles-notice').getBoundingClientRect();"
-            " var map = document.getElementById('map').getBoundingClientRect();"
-            " var hidden = Array.from(document.querySelectorAll('.bmap-marker, .bmap-label, .leaflet-control')).filter(function(m){"
-            "  var r = m.getBoundingClientRect(); return r.right > box.left && r.left < box.right"
-            "   && r.bottom > box.top && r.top < box.bottom;}).length;"
-            " return [box.top - map.top, hidden, box.left, box.top, box.width, box.height].join(' ');})()"))
-                                      .toString();
-        const QStringList numbers = placement.split(QLatin1Char(' '));
-        QCOMPARE(numbers.size(), 6);
-        QVERIFY2(numbers.at(0).toDouble() >= 0 && numbers.at(0).toDouble() <= 20, qPrintable(placement));
-        QCOMPARE(numbers.at(1), QStringLiteral("0"));
-        // The map tabs stand over the page's top left corner: the notice keeps clear of them too.
-        const auto pixels = [&numbers](int i) { return qRound(numbers.at(i).toDouble()); };
-        const QRect box(engine->mapTo(&station->window, QPoint(pixels(2), pixels(3))), QSize(pixels(4), pixels(5)));
-        auto *tabs = station->widget<QTabWidget>("tabWidget_2")->tabBar();
-        const QRect tabRow(tabs->mapTo(&station->window, QPoint(0, 0)), tabs->size());
-        QVERIFY2(!box.intersects(tabRow), qPrintable(placement));
+        QVERIFY2(noticeMisplaced().isEmpty(), qPrintable(noticeMisplaced()));
+        // Above the vehicles in the middle of the map.
+        QVERIFY(eval(QStringLiteral("document.querySelector('.bmap-tiles-notice').getBoundingClientRect().bottom"
+                                    " < document.getElementById('map').getBoundingClientRect().height / 2")).toBool());
     }
+}
+
+QString TstMapWindow::noticeMisplaced()
+{
+    const QStringList numbers = eval(QStringLiteral(
+        "(function(){var notice = document.querySelector('.bmap-tiles-notice');"
+        " if (!notice || getComputedStyle(notice).display == 'none') return 'hidden';"
+        " var box = notice.getBoundingClientRect();"
+        " var map = document.getElementById('map').getBoundingClientRect();"
+        " var covered = Array.from(document.querySelectorAll('.bmap-marker, .bmap-label, .leaflet-control')).filter(function(m){"
+        "  var r = m.getBoundingClientRect(); return r.right > box.left && r.left < box.right"
+        "   && r.bottom > box.top && r.top < box.bottom;}).map(function(m){return m.className;});"
+        " if (covered.length) return 'over ' + covered.join(', ');"
+        " if (box.left < map.left || box.right > map.right || box.top < map.top || box.bottom > map.bottom)"
+        "  return 'outside the map';"
+        " return [box.left, box.top, box.width, box.height].join(' ');})()"))
+                                    .toString()
+                                    .split(QLatin1Char(' '));
+    bool number = false;
+    numbers.first().toDouble(&number);
+    if (!number)
+        return numbers.join(QLatin1Char(' '));
+    // The map tabs, with the message badge beside them, stand over the page's top left corner.
+    const auto pixels = [&numbers](int i) { return qRound(numbers.at(i).toDouble()); };
+    const QRect box(engine->mapTo(&station->window, QPoint(pixels(0), pixels(1))), QSize(pixels(2), pixels(3)));
+    auto *tabs = station->widget<QTabWidget>("tabWidget_2")->tabBar();
+    const QRect tabRow(tabs->mapTo(&station->window, QPoint(0, 0)), tabs->size());
+    if (box.intersects(tabRow))
+        return QStringLiteral("over the map tabs");
+    auto *badge = station->window.findChild<TransparentWidget *>();
+    if (badge && badge->isVisible() && box.intersects(QRect(badge->mapTo(&station->window, QPoint(0, 0)), badge->size())))
+        return QStringLiteral("over the message badge");
+    return QString();
+}
+
+// A tile server that takes connections and never answers: a new page never
+// finishes loading, yet the vehicles come back where they were as soon as its
+// script is ready, calls made before then reach it in order, none fails, and
+// the no-tile notice shows once the tiles are given up, clear of the map tabs
+// and the drawing tool with the download panel open, however narrow the map.
+void TstMapWindow::vehiclesStayWhileTilesStall()
+{
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    setTileServerOverride(silent.baseUrl());
+    // A picture of the page that never comes, given up by nothing: the page
+    // cannot finish loading, whatever becomes of its tiles.
+    QWebEngineScript hold;
+    hold.setName(QStringLiteral("holdTheLoad"));
+    hold.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    hold.setWorldId(QWebEngineScript::MainWorld);
+    hold.setSourceCode(QStringLiteral("document.addEventListener('DOMContentLoaded', function(){var i = new Image();"
+                                      " i.src = '%1/never.png'; document.body.appendChild(i);});")
+                           .arg(silent.baseUrl()));
+    engine->page()->scripts().insert(hold);
+    auto *panel = station->widget<QWidget>("widgetRight");
+    if (!panel->isVisible())
+        station->widget<QPushButton>("mapDownloadsBtn")->click();
+    QVERIFY(panel->isVisible());
+    auto *mapChoice = station->widget<QComboBox>("cboxMap");
+    const QSize size = station->window.size();
+    // Whatever the outcome, the next tests find the window as it was, on a
+    // page of the answering tile server.
+    const auto restore = qScopeGuard([&]() {
+        station->window.resize(size);
+        panel->hide();
+        engine->page()->scripts().remove(hold);
+        setTileServerOverride(server.baseUrl());
+        eval(QStringLiteral("window.previousPage = true;"));
+        mapChoice->setCurrentIndex(1);
+        mapChoice->setCurrentIndex(0);
+        if (!QTest::qWaitFor([&]() {
+                return eval(QStringLiteral("!window.previousPage && typeof moveMarker === 'function'")).toBool();
+            }, 20000))
+            qWarning() << "the page of the answering tile server did not come";
+    });
+
+    // The offline page reaches no server: it finishes loading.
+    QSignalSpy finished(engine, &QWebEngineView::loadFinished);
+    eval(QStringLiteral("window.previousPage = true;"));
+    mapChoice->setCurrentIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("!window.previousPage && typeof moveMarker === 'function'")).toBool(),
+                             20000);
+    const QString before = eval(kMarkers).toString();
+    QVERIFY2(before.startsWith(QLatin1String("UAV1@")) && !before.startsWith(QLatin1String("UAV1@0.00000")),
+             qPrintable(before));
+
+    // UAV1 moves on while the online page loads: its track grows by a
+    // segment, and its marker goes there, before the page can take a call.
+    undefinedNames = 0;
+    finished.clear();
+    eval(QStringLiteral("window.previousPage = true;"));
+    mapChoice->setCurrentIndex(0);
+    const QPointF moved(103.8630, 30.7860);
+    UAVState state{};
+    state.uav_id = 1;
+    state.stamp_sec = 100;
+    state.longitude = float(moved.x());
+    state.latitude = float(moved.y());
+    state.attitude[2] = 0.5f;
+    station->hub()->slotUavState(state);
+    auto *map = station->window.findChild<frmMapBaiDu *>();
+    map->updateRobotPosition(QStringLiteral("UAV1"), double(state.longitude), double(state.latitude),
+                             int(0.5f * 57.29577951308232));
+    const QPointF bd = wgs84ToBd09(QPointF(double(state.longitude), double(state.latitude)));
+    const QString expected = QStringLiteral("UAV1@%1,%2 ").arg(bd.x(), 0, 'f', 5).arg(bd.y(), 0, 'f', 5)
+                             + before.section(QLatin1Char(' '), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("window.previousPage || typeof map !== 'object' ? '' : ") + kMarkers)
+                                  .toString(),
+                              expected, 20000);
+    QCOMPARE(eval(QStringLiteral("map.getOverlays().filter(function(o){return o.toString() == '[object Polyline]';})"
+                                 ".length")).toInt(), 1);
+    QVERIFY(eval(QStringLiteral("JSON.stringify(window.STATION_TILE_SOURCES)")).toString().contains(silent.baseUrl()));
+    QCOMPARE(eval(QStringLiteral("document.readyState")).toString(), QStringLiteral("interactive"));
+    QCOMPARE(finished.count(), 0);
+
+    // The tiles are given up: nothing is stored here, so the notice says so.
+    QTRY_VERIFY2_WITH_TIMEOUT(noticeMisplaced().isEmpty(), qPrintable(noticeMisplaced()), 60000);
+    shot(QStringLiteral("mapwindow-stalled-tiles-panel"));
+    // On the narrowest screen the station is made for the map is narrower still.
+    const int wide = engine->width();
+    station->window.resize(1024, size.height());
+    QTRY_VERIFY2_WITH_TIMEOUT(engine->width() < wide && noticeMisplaced().isEmpty(), qPrintable(noticeMisplaced()),
+                              10000);
+    shot(QStringLiteral("mapwindow-stalled-tiles-narrow"));
+    QCOMPARE(int(undefinedNames), 0);
 }
 
 void TstMapWindow::everyPictureOfThePageLoads_data()
