@@ -511,7 +511,8 @@ private slots:
         QVERIFY2(written.contains(unknown), written.constData());
         QVERIFY2(written.contains(kept), written.constData());
         QCOMPARE(readAll(StationConfig::damagedCopyPath(path)), content);
-        QCOMPARE(StationConfig::load(path).problems, QStringList());
+        const QStringList problems = StationConfig::load(path).problems;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
         // The next start finds nothing to report and takes its tiles from the
         // user's server; no command holds the rest of the file.
