@@ -2,6 +2,7 @@
 // Our vehicle-link library: sockets, the frame decoder and encoder, and the TCP
 // sender. The receive and send bridges derive from it.
 
+#include "receivedrecords.h"
 #include "records.h"
 #include "sendreport.h"
 #include "wirecodec.h"
@@ -45,7 +46,14 @@ public:
     // Sender key of the last decoded frame (sign-extended); 0 after a -2.
     int getRecvID() const { return recvId_; }
 
-    // The last decoded record of each type.
+    // getUAVState(), getTextInfo(), ... getParamSettings(): the last decoded
+    // record of each received type, by value, one getter per line of
+    // LINK_RECEIVED_RECORDS.
+#define LINK_RECEIVED_GETTER(R, getter, ...) \
+    R getter() const { return decoded<R>(); }
+    LINK_RECEIVED_RECORDS(LINK_RECEIVED_GETTER)
+#undef LINK_RECEIVED_GETTER
+    // The last decoded record of any type, without a copy.
     template <class R> const R &decoded() const { return std::get<R>(decoded_); }
 
     // Encodes record as a frame addressed with id (0-255, the raw key byte) and

@@ -264,7 +264,7 @@ std::optional<int> RCommunicationBridge::handleFrame(const char *data, int lengt
     return key;
 }
 
-template <class R> void RCommunicationBridge::handOver(const R &record, int sender, bool registered)
+template <class R> void RCommunicationBridge::handOver(R record, int sender, bool registered)
 {
     using T = received::Traits<R>;
     const int key = T::key(record, sender);
@@ -274,7 +274,8 @@ template <class R> void RCommunicationBridge::handOver(const R &record, int send
         newest = everyStateNeeded_.count(key) == 0;
     }
     bool wake = false;
-    handoff_.push(key, received::kindOf<R>(), newest, registered, {sender, received::AnyRecord(record)}, wake);
+    handoff_.push(key, received::kindOf<R>(), newest, registered, {sender, received::AnyRecord(std::move(record))},
+                  wake);
     if (wake) QMetaObject::invokeMethod(this, "deliverPending", Qt::QueuedConnection);
 }
 
@@ -296,13 +297,14 @@ void RCommunicationBridge::dispatchMessage(int type, bool registered, uint32_t s
         using R = typename decltype(tag)::type;
         if (MsgTypeOf<R>::value != type) return;
         dispatched = true;
+        R record = (this->*received::Traits<R>::template getter<Communication>())();
         if constexpr (std::is_same_v<R, Heartbeat>) {
             std::lock_guard<std::mutex> lock(lineMutex_);
             // One line per heartbeat, unless a sender floods them.
             const long held = diagnosticLines_.take(uint64_t(1) << 40 | static_cast<uint8_t>(id), Clock::now());
-            if (held != LineBudget::kHeldBack) qDebug() << QStringLiteral("id:%1").arg(linkId) << decoded<R>().count;
+            if (held != LineBudget::kHeldBack) qDebug() << QStringLiteral("id:%1").arg(linkId) << record.count;
         }
-        handOver(decoded<R>(), id, registered);
+        handOver(std::move(record), id, registered);
     });
     if (dispatched) return;
     switch (type) {

@@ -169,7 +169,7 @@ private:
     bool sourceAllowed(int key, uint32_t sourceAddress, bool &registered);
     bool isOwnAddress(uint32_t address);
     void dispatchMessage(int type, bool registered, uint32_t sourceAddress);
-    template <class R> void handOver(const R &record, int sender, bool registered);
+    template <class R> void handOver(R record, int sender, bool registered);
     void emitRecord(const ReceiveHandoff::Item &item);
     void reportCounts();
     void printRateLimited(const char *text, uint64_t sender);

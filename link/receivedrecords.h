@@ -1,12 +1,16 @@
 #pragma once
-// Every record the station receives, listed once. The dispatch of a decoded
-// frame, the hand-off to the GUI thread, the meta-type registration and the
-// hub's connections are all generated from this list, so a received type
-// cannot be half wired: a missing signal or hub slot does not compile, and
-// neither does a record of AllRecords that is in neither this list nor the
-// send-only list below (docs/adding-a-record.md).
+// Every record the station receives, listed once. The decoder's getters, the
+// dispatch of a decoded frame, the hand-off to the GUI thread, the meta-type
+// registration and the hub's connections are all generated from this list, so
+// a received type cannot be half wired: a line without its getter, a missing
+// signal or hub slot does not compile, and neither does a record of AllRecords
+// that is in neither this list nor the send-only list below
+// (docs/adding-a-record.md).
 //
-// X(Record, signal, hub, route, delivery)
+// X(Record, getter, signal, hub, route, delivery)
+//   getter    the decoder's getter of the last decoded record of that type, by
+//             value (Communication::getUAVState, ...); the receive bridge
+//             reads each record it dispatches through it
 //   signal    the receive bridge's signal: (Record) or (int sender, Record)
 //   hub       HUB(slot): the fleet hub's slot, of the signal's signature;
 //             NO_HUB_SLOT: a record only the main window takes
@@ -24,17 +28,19 @@
 #include <variant>
 
 #define LINK_RECEIVED_RECORDS(X)                                                                               \
-    X(UAVState, signalUavState, HUB(slotUavState), BY_FIELD(uav_id), NEWEST)                                  \
-    X(TextInfo, signalTextInfo, HUB(slotTextInfo), BY_SENDER, EVERY)                                           \
-    X(GimbalState, signalGimbalState, HUB(slotGimbalState), BY_FIELD(Id), NEWEST)                              \
-    X(VisionDiff, signalVisionDiff, HUB(slotVisionDiff), BY_FIELD(id), NEWEST)                                 \
-    X(UGVState, signalUGVState, HUB(slotUGVState), BY_SENDER, NEWEST)                                          \
-    X(Heartbeat, signalHeartbeat, HUB(slotHeartbeat), BY_SENDER, NEWEST)                                       \
-    X(MultiDetectionInfo, signalMultiDetectionInfo, HUB(slotMultiDetectionInfo), BY_SENDER, NEWEST)            \
-    X(UAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), NEWEST)              \
-    X(UAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                                     \
-    X(ParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)                            \
-    X(SwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
+    X(UAVState, getUAVState, signalUavState, HUB(slotUavState), BY_FIELD(uav_id), NEWEST)                     \
+    X(TextInfo, getTextInfo, signalTextInfo, HUB(slotTextInfo), BY_SENDER, EVERY)                              \
+    X(GimbalState, getGimbalState, signalGimbalState, HUB(slotGimbalState), BY_FIELD(Id), NEWEST)              \
+    X(VisionDiff, getVisionDiff, signalVisionDiff, HUB(slotVisionDiff), BY_FIELD(id), NEWEST)                  \
+    X(UGVState, getUGVState, signalUGVState, HUB(slotUGVState), BY_SENDER, NEWEST)                             \
+    X(Heartbeat, getHeartbeat, signalHeartbeat, HUB(slotHeartbeat), BY_SENDER, NEWEST)                         \
+    X(MultiDetectionInfo, getMultiDetectionInfo, signalMultiDetectionInfo, HUB(slotMultiDetectionInfo),        \
+      BY_SENDER, NEWEST)                                                                                       \
+    X(UAVControlState, getUAVControlState, signalUAVControlState, HUB(slotUAVControlState), BY_FIELD(uav_id), \
+      NEWEST)                                                                                                  \
+    X(UAVCommand, getUAVCommand, signalUAVCommand, HUB(slotUAVCommand), BY_SENDER, EVERY)                      \
+    X(ParamSettings, getParamSettings, signalParamSettings, HUB(slotParamSettings), BY_SENDER, EVERY)          \
+    X(SwarmCommand, getSwarmCommand, signalSwarmCommand, NO_HUB_SLOT, BY_SENDER, EVERY)
 
 // Records the station only sends: the link decodes them (a vehicle-side peer
 // reads them) but the station never dispatches them.
@@ -57,11 +63,12 @@ template <class R> struct Traits;  // one per received record, generated below
     static int key(const Record &, int sender) { return sender; }
 #define LINK_RECEIVED_NEWEST Delivery::Newest
 #define LINK_RECEIVED_EVERY Delivery::Every
-#define LINK_RECEIVED_TRAITS(R, signalName, hubColumn, routeColumn, deliveryColumn) \
+#define LINK_RECEIVED_TRAITS(R, getterName, signalName, hubColumn, routeColumn, deliveryColumn) \
     template <> struct Traits<R> {                                                                 \
         using Record = R;                                                                          \
         static constexpr const char *structName = "struct " #R;                                   \
         static constexpr Delivery delivery = LINK_RECEIVED_##deliveryColumn;                      \
+        template <class Link> static constexpr auto getter() { return &Link::getterName; }         \
         template <class Bridge> static constexpr auto signal() { return &Bridge::signalName; }     \
         LINK_RECEIVED_##hubColumn                                                                  \
         LINK_RECEIVED_##routeColumn                                                                \

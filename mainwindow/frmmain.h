@@ -310,6 +310,9 @@ private:
     AutoLoad1 *addUserCommandForm();
     QTimer *configWatchTimer = nullptr;
     StationConfig savedConfig;
+    // What the file held that loading could not read: kept in the file until
+    // the operator changes those settings.
+    StationConfig::Unread unreadAtStart;
     // Applied to the receiver when communication starts; no form field shows it.
     int tcpConnectionLimit = StationConfig::kDefaultTcpConnections;
     bool saveFailureReported = false;

@@ -138,6 +138,7 @@ void frmMain::loadConfig(const StationConfig::LoadResult &loaded)
 
     // From here on the form is the configuration: keep the file in step.
     savedConfig = configFromForm();
+    unreadAtStart = {loaded.unreadKeys, savedConfig};
     configWatchTimer = new QTimer(this);
     connect(configWatchTimer, &QTimer::timeout, this, &frmMain::saveConfigIfChanged);
     configWatchTimer->start(kConfigWatchMs);
@@ -281,16 +282,16 @@ void frmMain::saveConfig()
     const QString path = StationConfig::defaultPath();
     const StationConfig config = configFromForm();
     QString error;
-    // Settings writes merge into the file there, and lines the reader cannot
-    // take in make every such write fail: that file is kept aside for the
-    // operator and written again with everything that could be read of it.
+    // Settings writes merge into the file there; lines the reader cannot take
+    // in as they stand make such a write fail or keep the damage: that file is
+    // kept aside for the operator and written again with every line on its own.
     bool saved = false;
-    if (!StationConfig::hasUnreadableLines(path))
-        saved = config.save(path, &error);
+    if (!StationConfig::needsRepair(path))
+        saved = config.save(path, &error, &unreadAtStart);
     else if (StationConfig::keepDamagedCopy(path).isEmpty())
         error = tr("配置文件保存失败：无法另存原文件为 %1").arg(StationConfig::damagedCopyPath(path));
     else
-        saved = config.saveOverDamaged(path, &error);
+        saved = config.saveOverDamaged(path, &error, &unreadAtStart);
     if (saved) {
         savedConfig = config;
         saveFailureReported = false;

@@ -1,7 +1,11 @@
 #include "messagebox.h"
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <QVariant>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -9,6 +13,15 @@ MessageBoxHook &hook()
 {
     static MessageBoxHook instance;
     return instance;
+}
+
+// What the window manager's frame adds around a window's contents.
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 QMessageBox::StandardButton run(MessageBoxKind kind, const QString &text)
@@ -98,8 +111,16 @@ QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *
     }
     QWidget *window = owner ? owner->window() : nullptr;
     const char *const keyProperty = "boxKey";
-    int shown = 0;
+    const char *const placeProperty = "boxPlace";
+    // Places are where a box's contents lie: a window manager frames a box
+    // only after it is shown, which moves its frame but not its contents. A
+    // box's own place counts until the window manager has put it there (it
+    // maps the box where Qt first showed it), and where the operator moved
+    // it counts too.
+    QList<QPoint> taken;
+    QMargins frame;  // of a box already framed, else of the window
     if (window) {
+        frame = frameMargins(window);
         // A closed box lingers hidden until it is deleted: only a shown one counts.
         for (QMessageBox *open : window->findChildren<QMessageBox *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!open->isVisible())
@@ -110,7 +131,8 @@ QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *
                 open->raise();
                 return open;
             }
-            ++shown;
+            taken << open->geometry().topLeft() << open->property(placeProperty).toPoint();
+            frame = frameMargins(open);
         }
     }
     QMessageBox *box = createMessageBox(kind, text, window);
@@ -118,12 +140,49 @@ QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
-    // Boxes are centred on the window: each one more already open steps the
-    // new one down and right, so two vehicles' warnings never lie exactly on
-    // top of each other and the one beneath stays in sight.
-    if (shown > 0) {
-        const int step = 28 * (shown % 8);
-        box->move(box->pos() + QPoint(step, step));
+    // Centred on the window's contents: one that would lie exactly over a box
+    // still open steps aside, so two vehicles' warnings never hide each other;
+    // its frame stays on the screen.
+    if (window) {
+        const QPoint centred = window->geometry().center() - QPoint(box->width() / 2, box->height() / 2);
+        const QRect area = box->screen()->availableGeometry().marginsRemoved(frame);
+        const QPoint place = steppedBoxPosition(centred, box->size(), taken, area);
+        box->setProperty(placeProperty, place);
+        box->setGeometry(QRect(place, box->size()));
     }
     return box;
+}
+
+QPoint steppedBoxPosition(const QPoint &centred, const QSize &size, const QList<QPoint> &taken, const QRect &area)
+{
+    constexpr int kStep = 28;
+    // Top-left corners that keep the whole box inside the area (its top-left
+    // corner when the box is larger).
+    const int left = area.left();
+    const int top = area.top();
+    const int right = std::max(left, area.right() + 1 - size.width());
+    const int bottom = std::max(top, area.bottom() + 1 - size.height());
+    const QPoint start(std::clamp(centred.x(), left, right), std::clamp(centred.y(), top, bottom));
+    // The lattice start + (a, b) * kStep within those bounds.
+    const int aMin = -((start.x() - left) / kStep);
+    const int aMax = (right - start.x()) / kStep;
+    const int bMin = -((start.y() - top) / kStep);
+    const int bMax = (bottom - start.y()) / kStep;
+    const auto place = [&](int a, int b) { return start + QPoint(a, b) * kStep; };
+    // Down and right of the centre first, as a cascade, as far as the area
+    // allows; then the nearest free place around the centre, ring by ring.
+    for (int k = 0; k <= std::min(aMax, bMax); ++k)
+        if (!taken.contains(place(k, k)))
+            return place(k, k);
+    const int rings = std::max({-aMin, aMax, -bMin, bMax});
+    for (int ring = 1; ring <= rings; ++ring) {
+        for (int b = std::max(-ring, bMin); b <= std::min(ring, bMax); ++b) {
+            for (int a = std::max(-ring, aMin); a <= std::min(ring, aMax); ++a) {
+                const bool onRing = std::max(std::abs(a), std::abs(b)) == ring;
+                if (onRing && !(a == b && a > 0) && !taken.contains(place(a, b)))
+                    return place(a, b);
+            }
+        }
+    }
+    return start;
 }

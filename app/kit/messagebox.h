@@ -4,7 +4,11 @@
 // the theme. Modal when they answer the operator's own action; a box that
 // opens on its own is shown with showNonModalBox.
 
+#include <QList>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -39,3 +43,11 @@ int showMessageBox(const QString &text, int type);
 // box, or null when a hook answered it.
 QMessageBox *showNonModalBox(MessageBoxKind kind, const QString &text, QWidget *owner,
                              const QString &key = QString());
+
+// Where a box of size that opens on its own goes (the top-left corner of its
+// contents): at centred (its place centred on the owner's window) or, when a
+// still-open box holds that place (taken), at the first free place of a
+// lattice of 28-pixel steps around it: down and right first, then the
+// nearest. The whole box stays inside area (the screen's available area, less
+// the frame). Only when every place of the lattice is held does it share one.
+QPoint steppedBoxPosition(const QPoint &centred, const QSize &size, const QList<QPoint> &taken, const QRect &area);

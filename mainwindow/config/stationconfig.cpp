@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,9 +19,41 @@ QString tr(const char *text)
     return QCoreApplication::translate("StationConfig", text);
 }
 
+// The file as Qt's reader took it in, less the values that ran on over the
+// lines after them: such a value is the rest of the file, not a setting, and
+// reads as absent.
+class FileValues
+{
+public:
+    FileValues(const QString &path, const QStringList &runOnKeys)
+        : settings(path, QSettings::IniFormat), runOn(runOnKeys.cbegin(), runOnKeys.cend())
+    {
+    }
+    void beginGroup(const QString &group) { settings.beginGroup(group); }
+    void endGroup() { settings.endGroup(); }
+    QString group() const { return settings.group(); }
+    QVariant value(const QString &key, const QVariant &fallback = QVariant()) const
+    {
+        return ranOn(key) ? fallback : settings.value(key, fallback);
+    }
+    bool contains(const QString &key) const { return !ranOn(key) && settings.contains(key); }
+    QStringList allKeys() const { return settings.allKeys(); }
+    QStringList childGroups() const { return settings.childGroups(); }
+
+private:
+    bool ranOn(const QString &key) const
+    {
+        const QString group = settings.group();
+        return runOn.contains(group.isEmpty() ? key : group + QLatin1Char('/') + key);
+    }
+
+    QSettings settings;
+    QSet<QString> runOn;
+};
+
 // Reads an int key; a missing key is the default, a text that is no number is
 // reported and read as the default.
-int readInt(QSettings &s, const QString &key, int fallback, QStringList &problems)
+int readInt(const FileValues &s, const QString &key, int fallback, QStringList &problems)
 {
     const QVariant v = s.value(key);
     if (!v.isValid()) return fallback;
@@ -32,7 +66,7 @@ int readInt(QSettings &s, const QString &key, int fallback, QStringList &problem
     return n;
 }
 
-bool readBool(QSettings &s, const QString &key, QStringList &problems)
+bool readBool(const FileValues &s, const QString &key, QStringList &problems)
 {
     const QVariant v = s.value(key);
     if (!v.isValid()) return false;
@@ -43,7 +77,7 @@ bool readBool(QSettings &s, const QString &key, QStringList &problems)
 }
 
 // A count key bounded to [0, limit]; a damaged count is reported and clamped.
-int readCount(QSettings &s, const QString &key, int limit, QStringList &problems)
+int readCount(const FileValues &s, const QString &key, int limit, QStringList &problems)
 {
     const int n = readInt(s, key, 0, problems);
     if (n < 0 || n > limit) {
@@ -53,7 +87,7 @@ int readCount(QSettings &s, const QString &key, int limit, QStringList &problems
     return n;
 }
 
-std::optional<QString> readLimit(QSettings &s, const QString &key, QStringList &problems)
+std::optional<QString> readLimit(const FileValues &s, const QString &key, QStringList &problems)
 {
     const QVariant v = s.value(key);
     if (!v.isValid()) return std::nullopt;
@@ -66,7 +100,7 @@ std::optional<QString> readLimit(QSettings &s, const QString &key, QStringList &
     return v.toString();
 }
 
-bool holdsAny(const QSettings &s, const QStringList &keys)
+bool holdsAny(const FileValues &s, const QStringList &keys)
 {
     for (const QString &key : keys)
         if (s.contains(key)) return true;
@@ -81,24 +115,33 @@ QString someOf(const QStringList &names)
     return tr("%1 等 %2 项").arg(names.mid(0, kShown).join(QStringLiteral(", "))).arg(names.size());
 }
 
-// What the file's text holds that the reader did not take in: groups it could
-// not read, keys swallowed by a damaged line before them, lines of garbage.
-QStringList unreadParts(const QString &path, const QSettings &s)
+// What the file's text holds that the reader did not take in: values that ran
+// on over the lines after them, groups and keys lost behind such a value or
+// under a damaged line, lines of garbage. The keys lost go into unread.
+QStringList unreadParts(const IniScan &scan, const FileValues &s, QSet<QString> *unread)
 {
     QStringList problems;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return problems;
-    const IniScan scan = IniScan::of(file.readAll());
-    const QStringList allKeys = s.allKeys();
-    const QSet<QString> read(allKeys.cbegin(), allKeys.cend());
+    for (const IniScan::RunOn &runOn : scan.runOns) {
+        problems << (runOn.key.isEmpty()
+                         ? tr("第 %1 行没有结束（引号未闭合或行末是反斜杠），已丢弃").arg(runOn.line)
+                         : tr("第 %1 行 %2 的值没有结束（引号未闭合或行末是反斜杠），已丢弃").arg(runOn.line).arg(runOn.key));
+    }
+    QSet<QString> read;
+    for (const QString &key : s.allKeys())
+        read.insert(key);
+    for (const QString &key : scan.runOnKeys)
+        read.remove(key);
     const QStringList readGroups = s.childGroups();
     for (const IniScan::Group &group : scan.groups) {
-        const QString prefix = group.name == QLatin1String("General") ? QString() : group.name + QLatin1Char('/');
         QStringList lost;
-        for (const QString &key : group.keys)
-            if (!read.contains(prefix + key)) lost << key;
+        for (const QString &key : group.keys) {
+            if (read.contains(group.prefix + key))
+                continue;
+            lost << key;
+            unread->insert(group.prefix + key);
+        }
         if (lost.isEmpty()) continue;
-        if (lost.size() == group.keys.size() && !prefix.isEmpty() && !readGroups.contains(group.name))
+        if (lost.size() == group.keys.size() && !group.prefix.isEmpty() && !readGroups.contains(group.name))
             problems << tr("第 %1 行的组 [%2] 无法读取，其中的 %3 项设置未生效").arg(group.line).arg(group.name).arg(lost.size());
         else
             problems << tr("组 [%1] 中有 %2 项无法读取：%3").arg(group.name).arg(lost.size()).arg(someOf(lost));
@@ -109,6 +152,12 @@ QStringList unreadParts(const QString &path, const QSettings &s)
         problems << tr("无法识别的行：%1").arg(someOf(lines));
     }
     return problems;
+}
+
+IniScan scanOf(const QString &path)
+{
+    QFile file(path);
+    return IniScan::of(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
 }
 
 // Writes what the settings hold; false with a message naming the path when
@@ -136,9 +185,10 @@ StationConfig::LoadResult StationConfig::load(const QString &path)
     LoadResult result;
     StationConfig &c = result.config;
     QStringList &problems = result.problems;
-    QSettings s(path, QSettings::IniFormat);
+    const IniScan scan = scanOf(path);
+    FileValues s(path, scan.runOnKeys);
     // Qt's reader only flags a format error; what it lost is found line by line.
-    problems << unreadParts(path, s);
+    problems << unreadParts(scan, s, &result.unreadKeys);
 
     s.beginGroup(QStringLiteral("AllRobot"));
     const int robotCount = readCount(s, QStringLiteral("RobotCount"), kMaxRobots, problems);
@@ -237,7 +287,7 @@ QString StationConfig::keepDamagedCopy(const QString &path)
     return QFile::copy(path, copy) ? copy : QString();
 }
 
-bool StationConfig::save(const QString &path, QString *error) const
+bool StationConfig::save(const QString &path, QString *error, const Unread *unread) const
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -245,93 +295,98 @@ bool StationConfig::save(const QString &path, QString *error) const
         return false;
     }
     QSettings s(path, QSettings::IniFormat);
-    writeTo(s);
+    writeTo(s, unread);
     return finishWrite(s, path, error);
 }
 
-bool StationConfig::hasUnreadableLines(const QString &path)
+bool StationConfig::needsRepair(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && !IniScan::of(file.readAll()).unrecognisedLines.isEmpty();
+    return scanOf(path).damaged();
 }
 
-bool StationConfig::saveOverDamaged(const QString &path, QString *error) const
+bool StationConfig::saveOverDamaged(const QString &path, QString *error, const Unread *unread) const
 {
-    QList<std::pair<QString, QVariant>> readable;
     {
-        const QSettings old(path, QSettings::IniFormat);
-        for (const QString &key : old.allKeys()) readable.append({key, old.value(key)});
-    }
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        if (error) *error = tr("配置文件保存失败：%1").arg(path);
-        return false;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(scanOf(path).soundText) < 0 || !file.commit()) {
+            if (error) *error = tr("配置文件保存失败：%1").arg(path);
+            return false;
+        }
     }
     QSettings s(path, QSettings::IniFormat);
-    for (const auto &[key, value] : readable) s.setValue(key, value);
-    writeTo(s);
+    writeTo(s, unread);
     return finishWrite(s, path, error);
 }
 
-void StationConfig::writeTo(QSettings &s) const
+QList<std::pair<QString, QVariant>> StationConfig::entries() const
 {
-    s.beginGroup(QStringLiteral("AllRobot"));
-    s.setValue(QStringLiteral("RobotCount"), robots.size());
+    QList<std::pair<QString, QVariant>> e;
+    const auto add = [&e](const QString &group, const QString &key, const QVariant &value) {
+        e.append({group + QLatin1Char('/') + key, value});
+    };
+
+    const QString allRobot = QStringLiteral("AllRobot");
+    add(allRobot, QStringLiteral("RobotCount"), robots.size());
     for (int i = 0; i < robots.size(); ++i) {
         const Robot &r = robots[i];
-        s.setValue(QStringLiteral("Robot%1Id").arg(i), r.id);
-        s.setValue(QStringLiteral("Robot%1Ip").arg(i), r.ip);
-        s.setValue(QStringLiteral("Robot%1Type").arg(i), r.type);
-        s.setValue(QStringLiteral("Robot%1Name").arg(i), r.name);
-        s.setValue(QStringLiteral("Robot%1URL").arg(i), r.url);
+        add(allRobot, QStringLiteral("Robot%1Id").arg(i), r.id);
+        add(allRobot, QStringLiteral("Robot%1Ip").arg(i), r.ip);
+        add(allRobot, QStringLiteral("Robot%1Type").arg(i), r.type);
+        add(allRobot, QStringLiteral("Robot%1Name").arg(i), r.name);
+        add(allRobot, QStringLiteral("Robot%1URL").arg(i), r.url);
     }
-    s.setValue(QStringLiteral("auto_connect"), autoConnect);
-    s.endGroup();
+    add(allRobot, QStringLiteral("auto_connect"), autoConnect);
 
-    s.beginGroup(QStringLiteral("Swarm Control"));
-    s.setValue(QStringLiteral("is_simulation"), swarmSimulation);
-    s.setValue(QStringLiteral("swarm_num"), swarmNum);
-    s.setValue(QStringLiteral("swarm_name"), swarmName);
-    s.setValue(QStringLiteral("swarm_size"), swarmSize);
-    s.setValue(QStringLiteral("swarm_location_source"), swarmLocationSource);
-    s.endGroup();
+    const QString swarm = QStringLiteral("Swarm Control");
+    add(swarm, QStringLiteral("is_simulation"), swarmSimulation);
+    add(swarm, QStringLiteral("swarm_num"), swarmNum);
+    add(swarm, QStringLiteral("swarm_name"), swarmName);
+    add(swarm, QStringLiteral("swarm_size"), swarmSize);
+    add(swarm, QStringLiteral("swarm_location_source"), swarmLocationSource);
 
-    s.beginGroup(QStringLiteral("Gimbal Config"));
-    s.setValue(QStringLiteral("gimbal_send_tcpudp_checked"), gimbalSendTcpUdp);
-    s.endGroup();
+    add(QStringLiteral("Gimbal Config"), QStringLiteral("gimbal_send_tcpudp_checked"), gimbalSendTcpUdp);
+    add(QStringLiteral("rviz url"), QStringLiteral("url"), rvizUrl);
 
-    s.beginGroup(QStringLiteral("rviz url"));
-    s.setValue(QStringLiteral("url"), rvizUrl);
-    s.endGroup();
-
-    s.beginGroup(QStringLiteral("joystick Config"));
     const std::pair<const char *, const std::optional<QString> *> limits[] = {
         {"max_vx", &maxVx}, {"max_vy", &maxVy}, {"max_vz", &maxVz}, {"max_yaw", &maxYaw}};
     for (const auto &[key, value] : limits)
-        if (*value) s.setValue(QLatin1String(key), **value);
-    s.endGroup();
+        if (*value) add(QStringLiteral("joystick Config"), QLatin1String(key), **value);
 
-    s.beginGroup(QStringLiteral("autoload Config"));
+    const QString forms = QStringLiteral("autoload Config");
     for (int k = 1; k <= autoload.size(); ++k) {
         const AutoLoad &a = autoload[k - 1];
-        s.setValue(QStringLiteral("autoload_isGenerateBtn_%1").arg(k), a.isGenerateBtn);
-        s.setValue(QStringLiteral("autoload_name_%1").arg(k), a.name);
-        s.setValue(QStringLiteral("autoload_cmd_%1").arg(k), a.cmd);
-        s.setValue(QStringLiteral("autoload_send_mode_%1").arg(k), a.sendMode);
+        add(forms, QStringLiteral("autoload_isGenerateBtn_%1").arg(k), a.isGenerateBtn);
+        add(forms, QStringLiteral("autoload_name_%1").arg(k), a.name);
+        add(forms, QStringLiteral("autoload_cmd_%1").arg(k), a.cmd);
+        add(forms, QStringLiteral("autoload_send_mode_%1").arg(k), a.sendMode);
     }
-    s.setValue(QStringLiteral("autoload_count"), autoload.size());
-    s.endGroup();
+    add(forms, QStringLiteral("autoload_count"), autoload.size());
 
-    s.beginGroup(QStringLiteral("style"));
-    s.setValue(QStringLiteral("style"), style);
-    s.endGroup();
+    add(QStringLiteral("style"), QStringLiteral("style"), style);
 
     // Set by hand in the file; written back only when it is not the default,
     // so a file without it keeps its usual groups (and a damaged one, read as
     // the default, goes).
-    s.beginGroup(QStringLiteral("Network"));
-    if (maxTcpConnections != kDefaultTcpConnections)
-        s.setValue(QStringLiteral("max_tcp_connections"), maxTcpConnections);
-    else
-        s.remove(QStringLiteral("max_tcp_connections"));
-    s.endGroup();
+    add(QStringLiteral("Network"), QStringLiteral("max_tcp_connections"),
+        maxTcpConnections != kDefaultTcpConnections ? QVariant(maxTcpConnections) : QVariant());
+    return e;
+}
+
+void StationConfig::writeTo(QSettings &s, const Unread *unread) const
+{
+    QHash<QString, QVariant> loaded;
+    if (unread && !unread->keys.isEmpty()) {
+        for (const auto &[key, value] : unread->loadedForm.entries())
+            loaded.insert(key, value);
+    }
+    for (const auto &[key, value] : entries()) {
+        // A setting the station could not read stays as the file has it
+        // until the operator sets it.
+        if (unread && unread->keys.contains(key) && loaded.value(key) == value)
+            continue;
+        if (value.isValid())
+            s.setValue(key, value);
+        else
+            s.remove(key);
+    }
 }

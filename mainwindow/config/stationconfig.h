@@ -6,10 +6,13 @@
 // operator's own entries are.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
+#include <utility>
 
 class QSettings;
 
@@ -28,6 +31,7 @@ struct StationConfig {
         int sendMode = 0;  // 0 current vehicle, 1 all vehicles
     };
     struct LoadResult;
+    struct Unread;
 
     QList<Robot> robots;
     bool autoConnect = false;
@@ -58,17 +62,19 @@ struct StationConfig {
     static QString damagedCopyPath(const QString &path) { return path + QStringLiteral(".damaged"); }
     // Copies the file there; returns the copy's path, empty when it failed.
     static QString keepDamagedCopy(const QString &path);
-    // Writes every group into the file there; keys it does not write stay.
-    // Returns false with a message naming the path when the file could not be
-    // written.
-    bool save(const QString &path, QString *error) const;
-    // Whether the file holds lines the reader cannot take in (garbage, a
-    // header without its bracket): saving into it would fail.
-    static bool hasUnreadableLines(const QString &path);
-    // Writes every group over such a file: what the reader took in of it stays,
-    // as a save keeps it, the unreadable lines are dropped, and this
-    // configuration's keys replace the damaged among its own.
-    bool saveOverDamaged(const QString &path, QString *error) const;
+    // Writes every group into the file there; keys it does not write stay,
+    // and so do the keys of unread as long as the operator has not changed
+    // their settings. Returns false with a message naming the path when the
+    // file could not be written.
+    bool save(const QString &path, QString *error, const Unread *unread = nullptr) const;
+    // Whether the file holds lines Qt's reader cannot take in as they stand
+    // (garbage, a header without its bracket, a value that runs on over the
+    // lines after it): a save merged into it would fail or keep the damage.
+    static bool needsRepair(const QString &path);
+    // Writes every group over such a file: its lines stand on their own again,
+    // each group and key as it stood, the value that ran on and the garbage
+    // dropped; then this configuration's keys are written as save writes them.
+    bool saveOverDamaged(const QString &path, QString *error, const Unread *unread = nullptr) const;
 
     static QString limitText(double value) { return QString::number(value, 'f', 2); }
 
@@ -81,10 +87,25 @@ struct StationConfig {
     static constexpr int kMaxTcpConnections = 1024;
 
 private:
-    void writeTo(QSettings &settings) const;
+    // Every key this configuration writes with its value; an invalid value
+    // removes the key.
+    QList<std::pair<QString, QVariant>> entries() const;
+    void writeTo(QSettings &settings, const Unread *unread) const;
 };
 
 struct StationConfig::LoadResult {
     StationConfig config;
     QStringList problems;  // what was not valid and left out, for the operator
+    // Keys (full names) the file's text holds but the reader did not take in:
+    // lost behind a value that ran on, or under a damaged line.
+    QSet<QString> unreadKeys;
+};
+
+// Keys the station could not read at start, and the form as loading left it:
+// a save writes such a key only once the operator's setting differs from
+// what loading left, so a setting the station never read stays in the file
+// as it stood, for the next start.
+struct StationConfig::Unread {
+    QSet<QString> keys;
+    StationConfig loadedForm;
 };

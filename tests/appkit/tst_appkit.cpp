@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 #include <QTableView>
 #include <QTextCodec>
@@ -61,6 +62,10 @@ private slots:
     void questionAnsweredByOperator();
     void boxOfItsOwnBelongsToTheWindow();
     void keyedBoxIsRaisedNotRepeated();
+    void boxStepping_data();
+    void boxStepping();
+    void manyBoxesEachInAPlaceOfTheirOwn();
+    void openBoxesNeverCoverEachOther();
 };
 
 void TestAppKit::init()
@@ -414,6 +419,112 @@ void TestAppKit::keyedBoxIsRaisedNotRepeated()
     QCOMPARE(again->text(), QStringLiteral("再"));
     QTRY_VERIFY(closed.isNull());
     QCOMPARE(open(), 4);
+}
+
+void TestAppKit::boxStepping_data()
+{
+    QTest::addColumn<QPoint>("centred");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<QPoint>>("taken");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+    const QRect laptop(0, 0, 1366, 768);
+    const QSize box(400, 150);
+    const QPoint c(483, 309);
+    const auto diagonal = [&c](int from, int to) {
+        QList<QPoint> places;
+        for (int k = from; k <= to; ++k)
+            places << c + QPoint(28, 28) * k;
+        return places;
+    };
+    QTest::newRow("nothing open: centred") << c << box << QList<QPoint>() << laptop << c;
+    QTest::newRow("one open there: a step down and right") << c << box << diagonal(0, 0) << laptop << c + QPoint(28, 28);
+    QTest::newRow("eight open: the ninth is not on the first") << c << box << diagonal(0, 7) << laptop
+                                                               << c + QPoint(224, 224);
+    QTest::newRow("a closed box's place is used again") << c << box << (diagonal(0, 0) + diagonal(2, 3)) << laptop
+                                                        << c + QPoint(28, 28);
+    QTest::newRow("moved boxes elsewhere: centred") << c << box << QList<QPoint>{c + QPoint(1, 0), QPoint(0, 0)} << laptop
+                                                    << c;
+    // 309 + 11 * 28 = 617 is the last row whose box ends on the screen.
+    QTest::newRow("cascade at the bottom edge: the nearest place above")
+        << c << box << diagonal(0, 11) << laptop << c + QPoint(-28, -28);
+    QTest::newRow("window off the right edge: box kept on the screen")
+        << QPoint(1200, 700) << box << QList<QPoint>() << laptop << QPoint(966, 618);
+    QTest::newRow("there, one open: the nearest place inside")
+        << QPoint(1200, 700) << box << QList<QPoint>{QPoint(966, 618)} << laptop << QPoint(938, 590);
+    QTest::newRow("panel at the top") << QPoint(483, 10) << box << QList<QPoint>() << QRect(0, 28, 1366, 740)
+                                      << QPoint(483, 28);
+    QTest::newRow("second screen") << QPoint(1800, 300) << box << QList<QPoint>() << QRect(1366, 0, 1024, 768)
+                                   << QPoint(1800, 300);
+    QTest::newRow("box larger than the screen: its top-left corner")
+        << QPoint(-50, -40) << QSize(1500, 900) << QList<QPoint>() << laptop << QPoint(0, 0);
+    QTest::newRow("no place left: shares the one there is")
+        << QPoint(-50, -40) << QSize(1500, 900) << QList<QPoint>{QPoint(0, 0)} << laptop << QPoint(0, 0);
+}
+
+void TestAppKit::boxStepping()
+{
+    QFETCH(QPoint, centred);
+    QFETCH(QSize, size);
+    QFETCH(QList<QPoint>, taken);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+    QCOMPARE(steppedBoxPosition(centred, size, taken, area), expected);
+}
+
+// Boxes open and close in any order on a 768-high screen: each new one has a
+// place no open box holds, and lies wholly on the screen.
+void TestAppKit::manyBoxesEachInAPlaceOfTheirOwn()
+{
+    const QRect laptop(0, 0, 1366, 768);
+    const QSize box(420, 160);
+    const QPoint centred(473, 304);
+    QList<QPoint> open;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 7 == 3)
+            open.removeAt((i * 13) % open.size());  // one closes
+        const QPoint p = steppedBoxPosition(centred, box, open, laptop);
+        QVERIFY2(!open.contains(p), qPrintable(QStringLiteral("box %1").arg(i)));
+        QVERIFY(laptop.contains(QRect(p, box)));
+        open << p;
+    }
+}
+
+// Real boxes on a window: a dozen open, one closes, another opens. Under a
+// window manager the boxes settle where they go after they are shown.
+void TestAppKit::openBoxesNeverCoverEachOther()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    // Every open box in a place of its own, wholly on the screen.
+    const auto apart = [&window, &area] {
+        QList<QPoint> places;
+        for (QMessageBox *b : window.findChildren<QMessageBox *>()) {
+            if (!b->isVisible())
+                continue;
+            if (places.contains(b->geometry().topLeft()) || !area.contains(b->frameGeometry()))
+                return false;
+            places << b->geometry().topLeft();
+        }
+        return true;
+    };
+    QList<QMessageBox *> boxes;
+    for (int i = 0; i < 12; ++i) {
+        boxes << showNonModalBox(MessageBoxKind::Information, QStringLiteral("电量不足"), &window);
+        QVERIFY(QTest::qWaitForWindowExposed(boxes.last()));
+    }
+    QTRY_VERIFY(apart());
+    const QPoint freed = boxes[4]->geometry().topLeft();
+    QPointer<QMessageBox> closed = boxes[4];
+    boxes[4]->close();
+    QTRY_VERIFY(closed.isNull());
+    // A box like the others takes the place the closed one left.
+    QMessageBox *next = showNonModalBox(MessageBoxKind::Information, QStringLiteral("电量不足"), &window);
+    QTRY_COMPARE(next->geometry().topLeft(), freed);
+    QTRY_VERIFY(apart());
 }
 
 QTEST_MAIN(TestAppKit)

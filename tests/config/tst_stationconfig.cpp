@@ -48,6 +48,8 @@ private slots:
     void unreadPartsAreNamed();
     void keysQtWritesAreReadBack();
     void saveOverDamagedKeepsWhatWasRead();
+    void valueThatRunsOnIsDropped();
+    void unreadKeysStayUntilSet();
     void countsBoundedByEntriesPresent();
     void saveFailureIsReported();
 };
@@ -175,8 +177,12 @@ void TestStationConfig::unreadPartsAreNamed_data()
     QTest::newRow("trailing backslash") << "[rviz%20url]\nurl=/opt/a\\\n" + fleet
                                         << QStringList({"[AllRobot]"}) << 0;
     QTest::newRow("garbage line") << "@@@\n" + fleet << QStringList({"无法识别的行：1"}) << 1;
+    // The name that runs on is dropped, and the entry has nothing left.
     QTest::newRow("quote inside a group") << QByteArray("[AllRobot]\nRobotCount=1\nRobot0Name=\"UAV1\nRobot0Ip=127.0.0.2\n")
-                                          << QStringList({"组 [AllRobot] 中有 1 项无法读取：Robot0Ip"}) << 1;
+                                          << QStringList({"第 3 行 AllRobot/Robot0Name 的值没有结束",
+                                                          "组 [AllRobot] 中有 1 项无法读取：Robot0Ip",
+                                                          "1 个车辆条目不存在"})
+                                          << 0;
 }
 
 // What the reader silently drops is named for the operator, group by group.
@@ -197,8 +203,8 @@ void TestStationConfig::unreadPartsAreNamed()
     QCOMPARE(loaded.config.robots.size(), robots);
 }
 
-// Names with characters Qt writes as %XX (Latin-1) or %UXXXX, or leaves as
-// UTF-8, are the names Qt reads back: none is taken for lost.
+// Names with characters Qt writes as %XX (Latin-1) or %UXXXX are the names
+// Qt reads back: none is taken for lost.
 void TestStationConfig::keysQtWritesAreReadBack()
 {
     QTemporaryDir dir;
@@ -222,12 +228,12 @@ void TestStationConfig::saveOverDamagedKeepsWhatWasRead()
     const QString path = dir.filePath("config.ini");
     writeFile(path, "[AllRobot]\nRobotCount=abc\nRobot7Name=UAV8\n@@@ garbage\n[Network]\nmax_tcp_connections=many\n"
                     "[MapService]\nTileServer=http://192.168.1.20:8080\n");
-    QVERIFY(StationConfig::hasUnreadableLines(path));
+    QVERIFY(StationConfig::needsRepair(path));
     QString error;
     StationConfig config;
     config.robots = sample().robots;
     QVERIFY2(config.saveOverDamaged(path, &error), qPrintable(error));
-    QVERIFY(!StationConfig::hasUnreadableLines(path));
+    QVERIFY(!StationConfig::needsRepair(path));
     const QSettings file(path, QSettings::IniFormat);
     QCOMPARE(file.value("MapService/TileServer").toString(), QStringLiteral("http://192.168.1.20:8080"));
     QCOMPARE(file.value("AllRobot/Robot7Name").toString(), QStringLiteral("UAV8"));
@@ -240,6 +246,59 @@ void TestStationConfig::saveOverDamagedKeepsWhatWasRead()
     QVERIFY(sample().save(path, &error));
     QCOMPARE(QSettings(path, QSettings::IniFormat).value("MapService/TileServer").toString(),
              QStringLiteral("http://192.168.1.20:8080"));
+}
+
+// A command whose quote never closes is not the rest of the file: it is
+// dropped, and the groups after it are named as unread.
+void TestStationConfig::valueThatRunsOnIsDropped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[autoload%20Config]\nautoload_count=1\nautoload_name_1=list\nautoload_cmd_1=\"ls -l\n"
+                    "[style]\nstyle=Light\n[MapService]\nTileServer=http://192.168.1.20:8080\n");
+    const auto loaded = StationConfig::load(path);
+    QCOMPARE(loaded.config.autoload.size(), 1);
+    QCOMPARE(loaded.config.autoload[0].name, QStringLiteral("list"));
+    QCOMPARE(loaded.config.autoload[0].cmd, QString());
+    QCOMPARE(loaded.config.style, QStringLiteral("Dark"));
+    QCOMPARE(loaded.unreadKeys, QSet<QString>({"style/style", "MapService/TileServer"}));
+    const QString all = loaded.problems.join('\n');
+    for (const char *part : {"第 4 行 autoload Config/autoload_cmd_1 的值没有结束", "第 5 行的组 [style]", "第 7 行的组 [MapService]"})
+        QVERIFY2(all.contains(QString::fromUtf8(part)), qPrintable(QString::fromUtf8(part) + " not in: " + all));
+    QVERIFY(StationConfig::needsRepair(path));
+}
+
+// What the station could not read stays in the file as it stood, through
+// every save, until the operator sets it; a setting set wins.
+void TestStationConfig::unreadKeysStayUntilSet()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    writeFile(path, "[AllRobot]\nRobotCount=0\nauto_connect=\"false\n[style]\nstyle=Light\n[rviz%20url]\nurl=/opt/a.rviz\n"
+                    "[joystick%20Config]\nmax_vx=1.50\n");
+    const auto loaded = StationConfig::load(path);
+    const StationConfig::Unread unread{loaded.unreadKeys, loaded.config};
+    QString error;
+    QVERIFY2(loaded.config.saveOverDamaged(path, &error, &unread), qPrintable(error));
+    QVERIFY(!StationConfig::needsRepair(path));
+    {
+        const QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.value("style/style").toString(), QStringLiteral("Light"));
+        QCOMPARE(file.value("rviz url/url").toString(), QStringLiteral("/opt/a.rviz"));
+        QCOMPARE(file.value("joystick Config/max_vx").toString(), QStringLiteral("1.50"));
+        QCOMPARE(file.value("AllRobot/auto_connect").toString(), QStringLiteral("false"));
+    }
+    StationConfig changed = loaded.config;
+    changed.rvizUrl = QStringLiteral("/opt/b.rviz");
+    changed.maxVx = StationConfig::limitText(2);
+    QVERIFY2(changed.save(path, &error, &unread), qPrintable(error));
+    const QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.value("style/style").toString(), QStringLiteral("Light"));
+    QCOMPARE(file.value("rviz url/url").toString(), QStringLiteral("/opt/b.rviz"));
+    QCOMPARE(file.value("joystick Config/max_vx").toString(), QStringLiteral("2.00"));
+    const auto again = StationConfig::load(path);
+    QVERIFY2(again.problems.isEmpty(), qPrintable(again.problems.join('\n')));
+    QCOMPARE(again.config.style, QStringLiteral("Light"));
 }
 
 void TestStationConfig::countsBoundedByEntriesPresent()

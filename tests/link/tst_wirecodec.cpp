@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QByteArray frameOf(const std::string &s)
@@ -30,13 +32,53 @@ void setPayloadLength(QByteArray &frame, uint32_t length)
     for (int i = 0; i < 4; ++i) frame[8 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
 }
 
+// Decodes frame as the multicast loop does: copied into a whole receive
+// buffer, no length given.
+int decodeAsReceived(Communication &c, const QByteArray &frame)
+{
+    std::vector<char> buffer(Communication::kBufferSize, '\0');
+    std::copy(frame.begin(), frame.end(), buffer.begin());
+    return c.decodeMsg(buffer.data(), 2);
+}
+
+// Decodes a frame of the getter's type, then one of every other received
+// type, and reads the first back through the getter; then a second frame of
+// its type replaces it. The getter's type, R (Communication::*)() const,
+// is itself checked: the record comes by value.
+using GetterCheck = std::function<void(int wireType)>;
+template <class R> GetterCheck readsBack(R (Communication::*getter)() const)
+{
+    return [getter](int wireType) {
+        constexpr int kKey = 42;
+        Communication c;
+        const R first = filledRecord<R>();
+        QCOMPARE(decodeAsReceived(c, encode(first, kKey)), wireType);
+        QCOMPARE(c.getRecvID(), kKey);
+        QVERIFY((c.*getter)() == first);
+        received::forEach([&](auto tag) {
+            using Other = typename decltype(tag)::type;
+            if constexpr (!std::is_same_v<Other, R>)
+                QCOMPARE(decodeAsReceived(c, encode(filledRecord<Other>(), 1)), MsgTypeOf<Other>::value);
+        });
+        QVERIFY((c.*getter)() == first);
+        const R second = filledRecord<R>(3, 2, 1000);
+        QVERIFY(second != first);
+        QCOMPARE(decodeAsReceived(c, encode(second, kKey)), wireType);
+        QVERIFY((c.*getter)() == second);
+    };
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(GetterCheck)
 
 class TestWireCodec : public QObject
 {
     Q_OBJECT
 private slots:
     void roundTripEveryRecord();
+    void receivedRecordsThroughTheirGetters_data();
+    void receivedRecordsThroughTheirGetters();
     void goldenHeartbeat();
     void malformedFrames_data();
     void malformedFrames();
@@ -68,6 +110,34 @@ void TestWireCodec::roundTripEveryRecord()
     QCOMPARE(types, 17);
 }
 
+// The decoder's interface as its callers know it: decodeMsg, getRecvID and
+// the named getter of each received record, with the type numbers they rely on.
+void TestWireCodec::receivedRecordsThroughTheirGetters_data()
+{
+    QTest::addColumn<int>("wireType");
+    QTest::addColumn<GetterCheck>("check");
+    QTest::newRow("UAVState") << 1 << readsBack(&Communication::getUAVState);
+    QTest::newRow("TextInfo") << 3 << readsBack(&Communication::getTextInfo);
+    QTest::newRow("GimbalState") << 4 << readsBack(&Communication::getGimbalState);
+    QTest::newRow("VisionDiff") << 5 << readsBack(&Communication::getVisionDiff);
+    QTest::newRow("Heartbeat") << 6 << readsBack(&Communication::getHeartbeat);
+    QTest::newRow("UGVState") << 7 << readsBack(&Communication::getUGVState);
+    QTest::newRow("MultiDetectionInfo") << 8 << readsBack(&Communication::getMultiDetectionInfo);
+    QTest::newRow("UAVControlState") << 9 << readsBack(&Communication::getUAVControlState);
+    QTest::newRow("SwarmCommand") << 101 << readsBack(&Communication::getSwarmCommand);
+    QTest::newRow("UAVCommand") << 108 << readsBack(&Communication::getUAVCommand);
+    QTest::newRow("ParamSettings") << 110 << readsBack(&Communication::getParamSettings);
+}
+
+void TestWireCodec::receivedRecordsThroughTheirGetters()
+{
+    QFETCH(int, wireType);
+    QFETCH(GetterCheck, check);
+    check(wireType);
+    // Every received record has its row.
+    QCOMPARE(received::kKinds, 11);
+}
+
 void TestWireCodec::goldenHeartbeat()
 {
     Heartbeat hb;
@@ -81,7 +151,7 @@ void TestWireCodec::goldenHeartbeat()
 
     Communication c;
     QCOMPARE(c.decodeMsg(expected.constData(), expected.size(), 2), int(MSG_HEARTBEAT));
-    QCOMPARE(c.decoded<Heartbeat>(), hb);
+    QCOMPARE(c.getHeartbeat(), hb);
 }
 
 void TestWireCodec::malformedFrames_data()
@@ -159,7 +229,7 @@ void TestWireCodec::decodeFromBufferWithoutLength()
     std::copy(f.begin(), f.end(), buffer.begin());
     Communication c;
     QCOMPARE(c.decodeMsg(buffer.data(), 1), int(MSG_UAV_STATE));
-    QCOMPARE(c.decoded<UAVState>(), filledRecord<UAVState>());
+    QCOMPARE(c.getUAVState(), filledRecord<UAVState>());
     buffer[0] = 0;
     QCOMPARE(c.decodeMsg(buffer.data(), 1), -2);
 }

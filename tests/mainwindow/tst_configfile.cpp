@@ -8,6 +8,7 @@
 #include "groundstation.h"
 #include "joystick.h"
 #include "boxrecorder.h"
+#include "mapdownload.h"
 #include "feedbacklines.h"
 #include "robot.h"
 #include "stationconfig.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,6 +68,26 @@ bool receiverBinds()
     return false;
 }
 
+// 4 KB of random bytes after which Qt's reader takes the map service's group
+// into a value: the first seed whose bytes end inside a quote.
+QByteArray noiseThatRunsOn(const QByteArray &after)
+{
+    QTemporaryDir dir;
+    const QString probe = dir.filePath(QStringLiteral("probe.ini"));
+    for (quint32 seed = 1;; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray noise(4096, '\0');
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
+        QFile file(probe);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.write(noise + after);
+        file.close();
+        if (!QSettings(probe, QSettings::IniFormat).contains(QStringLiteral("MapService/TileServer")))
+            return noise;
+    }
+}
+
 QStringList swarmTicks(const frmMain &window)
 {
     QStringList ticked;
@@ -82,6 +105,10 @@ class TestConfigFile : public QObject
 
     BoxRecorder recorder;
     QString path;
+    // The user's own groups behind the damage: one the map reads, one the
+    // station does not know.
+    const QByteArray mapService = "[MapService]\nApiKey=k-123\nTileServer=http://192.168.1.20:8080\nTileToken=t0k\n";
+    const QByteArray unknown = "[Zeta%20Extra]\nanswer=42\nnote=kept as written\n";
 
     std::unique_ptr<frmMain> start()
     {
@@ -313,6 +340,9 @@ private slots:
         QTest::addColumn<QStringList>("vehicles");
         QTest::addColumn<QStringList>("reported");
         QTest::addColumn<int>("forms");
+        // Vehicles the file holds once written again: those applied, or those
+        // of a group the station could not read, kept for the next start.
+        QTest::addColumn<int>("savedRobots");
 
         QTest::newRow("bad entries") << QByteArray("[AllRobot]\nRobotCount=4\n"
                                                    "Robot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\nRobot0Type=UAV\nRobot0URL=rtsp://a\n"
@@ -328,34 +358,35 @@ private slots:
                                      << QStringList({QStringLiteral("300.1.1.1"), QStringLiteral("名字不符合要求"),
                                                      QStringLiteral("auto_connect"), QStringLiteral("swarm_location_source"),
                                                      QStringLiteral("max_vx"), QStringLiteral("autoload_count")})
-                                     << 0;
+                                     << 0 << 2;
         QTest::newRow("huge count") << QByteArray("[AllRobot]\nRobotCount=2147483647\nRobot0Ip=127.0.0.21\nRobot0Name=UAV1\n")
                                     << QStringList({QStringLiteral("UAV1")})
-                                    << QStringList({QStringLiteral("RobotCount"), QStringLiteral("254")}) << 0;
+                                    << QStringList({QStringLiteral("RobotCount"), QStringLiteral("254")}) << 0 << 1;
         // Every limit refused, each in its own way: one box names all four.
         QTest::newRow("bad joystick limits") << QByteArray("[joystick%20Config]\nmax_vx=fast\nmax_vy=-1\nmax_vz=1e9\nmax_yaw=5000\n")
                                              << QStringList()
                                              << QStringList({QStringLiteral("max_vx"), QStringLiteral("max_vy"),
                                                              QStringLiteral("z 轴最大速度"), QStringLiteral("yaw最大角速度")})
-                                             << 0;
+                                             << 0 << 0;
         QTest::newRow("oversized autoload_count") << QByteArray("[autoload%20Config]\nautoload_count=1000\n"
                                                                 "autoload_name_1=a\nautoload_cmd_1=ls\n"
                                                                 "autoload_name_2=b\nautoload_cmd_2=pwd\n")
-                                                  << QStringList() << QStringList({QStringLiteral("autoload_count")}) << 2;
-        // A stray quote swallows every line after it: the groups it hid are named.
+                                                  << QStringList() << QStringList({QStringLiteral("autoload_count")}) << 2 << 0;
+        // A stray quote swallows every line after it: the groups it hid are
+        // named, and kept in the file for the next start.
         QTest::newRow("garbage before a valid group") << QByteArray("x=\"oops\n[AllRobot]\nRobotCount=1\nRobot0Id=1\n"
                                                                     "Robot0Ip=127.0.0.21\nRobot0Name=UAV1\n[style]\nstyle=Light\n")
                                                       << QStringList()
                                                       << QStringList({QStringLiteral("[AllRobot]"), QStringLiteral("[style]")})
-                                                      << 0;
+                                                      << 0 << 1;
         // A trailing backslash carries the next line, the group's header, away.
         QTest::newRow("header swallowed") << QByteArray("[rviz%20url]\nurl=/opt/a\\\n[AllRobot]\nRobotCount=1\nRobot0Id=1\n"
                                                         "Robot0Ip=127.0.0.21\nRobot0Name=UAV1\n")
-                                          << QStringList() << QStringList({QStringLiteral("[AllRobot]")}) << 0;
+                                          << QStringList() << QStringList({QStringLiteral("[AllRobot]")}) << 0 << 1;
         QByteArray noise(4096, '\0');
         for (int i = 0; i < noise.size(); ++i)
             noise[i] = char((i * 131 + 7) % 256);
-        QTest::newRow("binary noise") << noise << QStringList() << QStringList({QStringLiteral("无法识别")}) << 0;
+        QTest::newRow("binary noise") << noise << QStringList() << QStringList({QStringLiteral("无法识别")}) << 0 << 0;
     }
 
     // Whatever the file holds, the station receives from the start: a text
@@ -367,6 +398,7 @@ private slots:
         QFETCH(QStringList, vehicles);
         QFETCH(QStringList, reported);
         QFETCH(int, forms);
+        QFETCH(int, savedRobots);
         writeFile(path, content);
 
         VehiclePeer peer;
@@ -418,7 +450,7 @@ private slots:
         const auto check = [&] {
             QSettings file(path, QSettings::IniFormat);
             QCOMPARE(file.status(), QSettings::NoError);
-            QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), vehicles.size());
+            QCOMPARE(file.value(QStringLiteral("AllRobot/RobotCount")).toInt(), savedRobots);
             QCOMPARE(file.value(QStringLiteral("autoload Config/autoload_count")).toInt(), forms);
             const QStringList problems = StationConfig::load(path).problems;
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -446,14 +478,21 @@ private slots:
         QTest::newRow("NUL bytes") << QByteArray("[AllRobot]\nRobotCount=0\nRobot2Name=UGV3\n") + QByteArray(5, '\0')
                                           + QByteArray("\n[style]\nstyle=Dark\0\n", 21)
                                    << QByteArray("Robot2Name=UGV3\n");
+        // Values that run on: Qt's reader takes every line after them into
+        // the value, the user's groups included.
+        QTest::newRow("stray quote before the user's groups")
+            << QByteArray("[AllRobot]\nRobotCount=1\nRobot0Id=1\nRobot0Ip=127.0.0.21\nRobot0Name=\"UAV1\n[style]\nstyle=Light\n")
+            << QByteArray("[style]\nstyle=Light\n");
+        QTest::newRow("trailing backslash") << QByteArray("[autoload%20Config]\nautoload_count=1\nautoload_name_1=list\n"
+                                                          "autoload_cmd_1=ls -l \\")
+                                            << QByteArray("autoload_name_1=list\n");
+        QTest::newRow("4 KB of random bytes") << noiseThatRunsOn("\n" + mapService) << QByteArray();
     }
 
     void damagedFileKeepsTheUsersSettings()
     {
         QFETCH(QByteArray, damaged);
         QFETCH(QByteArray, kept);
-        const QByteArray mapService = "[MapService]\nApiKey=k-123\nTileServer=http://192.168.1.20:8080\nTileToken=t0k\n";
-        const QByteArray unknown = "[Zeta%20Extra]\nanswer=42\nnote=kept as written\n";
         const QByteArray content = damaged + "\n" + mapService + "\n" + unknown;
         writeFile(path, content);
         QStringList boxes;
@@ -472,7 +511,24 @@ private slots:
         QVERIFY2(written.contains(unknown), written.constData());
         QVERIFY2(written.contains(kept), written.constData());
         QCOMPARE(readAll(StationConfig::damagedCopyPath(path)), content);
-        QCOMPARE(StationConfig::load(path).problems, QStringList());
+        const QStringList problems = StationConfig::load(path).problems;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        // The next start finds nothing to report and takes its tiles from the
+        // user's server; no command holds the rest of the file.
+        window = start();
+        QTest::qWait(100);
+        QVERIFY2(recorder.boxes.isEmpty(), qPrintable(recorder.all().join(QLatin1Char('\n'))));
+        auto *tiles = window->findChild<MapDownload *>();
+        QVERIFY(tiles);
+        const QStringList templates = tiles->tileUrlTemplates(0, 0);
+        QVERIFY(!templates.isEmpty());
+        for (const QString &url : templates)
+            QVERIFY2(url.startsWith(QLatin1String("http://192.168.1.20:8080/")), qPrintable(url));
+        for (AutoLoad1 *form : widgetByName(*window, "scrollAreaWidgetContents_2")->findChildren<AutoLoad1 *>())
+            QVERIFY2(!form->getCmd().contains(QLatin1String("MapService")), qPrintable(form->getCmd()));
+        if (kept.contains("style=Light"))
+            QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_light_style")->isChecked());
     }
 
     void saveFailureIsReportedOnce()

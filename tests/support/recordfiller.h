@@ -46,10 +46,12 @@ struct RecordFiller {
     }
 };
 
-template <class R> R filledRecord(size_t stringLength = 100, size_t listLength = 20)
+// Another seed gives other values (booleans are always true).
+template <class R> R filledRecord(size_t stringLength = 100, size_t listLength = 20, int seed = 1)
 {
     R r{};
     RecordFiller f;
+    f.seed = seed;
     f.stringLength = stringLength;
     f.listLength = listLength;
     r.visit(f);
