@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -115,12 +116,17 @@ bool GroundStation::addRobot(QString name, QString ip, WId videoWindow)
     robot->createShowImage(argc, argv, "rtsp://" + ip, videoWindow);
     robot->setName(name);
     robots.insert(key, robot);
+    if (!robot->bridge->isLinkOpen()) {
+        if (linksNotOpened.isEmpty())
+            QTimer::singleShot(0, this, [this] { emit signalLinksNotOpened(std::exchange(linksNotOpened, {})); });
+        linksNotOpened << name;
+    }
     if (receiver) receiver->setExpectedSource(key, ip);
     if (autoConnect) connectRobot(robot->getType(), key);
     return true;
 }
 
-void GroundStation::reportUnsendable(quint64 ticket, int key, int type, const QString &detail)
+void GroundStation::reportUnsent(quint64 ticket, int key, int type, const QString &detail, SendOutcome outcome)
 {
     SendReport report;
     report.ticket = ticket;
@@ -128,7 +134,7 @@ void GroundStation::reportUnsendable(quint64 ticket, int key, int type, const QS
     report.type = type;
     report.detail = detail;
     if (Robot *robot = robots.value(key)) report.address = robot->getIp();
-    report.outcome = SendOutcome::Oversize;
+    report.outcome = outcome;
     QMetaObject::invokeMethod(this, [this, report] { emit signalSendReport(report); }, Qt::QueuedConnection);
 }
 

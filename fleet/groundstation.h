@@ -16,6 +16,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -57,12 +58,16 @@ public:
         if (!robot) return 0;
         WCommunicationBridge *bridge = robot->bridge;
         const quint64 ticket = newSendTicket();
+        if (!bridge->isLinkOpen()) {
+            reportUnsent(ticket, key, MsgTypeOf<R>::value, detail, SendOutcome::NoDescriptors);
+            return ticket;
+        }
         const int length =
             bridge->encodeMsg(1, record, static_cast<uint8_t>(bridge->id), FrameTag{ticket, 0, detail.toStdString()});
         if (length > 0)
             emit bridge->sendMsg(length);
         else
-            reportUnsendable(ticket, key, MsgTypeOf<R>::value, detail);
+            reportUnsent(ticket, key, MsgTypeOf<R>::value, detail, SendOutcome::Oversize);
         return ticket;
     }
     void sendGimbalControl(GimbalControl msg, int key) { sendRecord(msg, key); }
@@ -115,6 +120,10 @@ signals:
     // What became of each record sent through sendRecord, delivered on the
     // GUI thread (queued from the bridges' threads).
     void signalSendReport(SendReport report);
+    // Vehicles registered without a link (their send thread and connection),
+    // for want of descriptors: the names of those added in one pass of the
+    // event loop (a settings file's fleet) together.
+    void signalLinksNotOpened(QStringList names);
 
 public slots:
     void slotTextInfo(int id, TextInfo info);
@@ -131,9 +140,12 @@ public slots:
 
 private:
     void takeIcon(QMap<QString, int> &pool, Robot *robot);
-    // A record too large for one frame, reported like any failed send: later,
-    // on the event loop, after the caller has its ticket.
-    void reportUnsendable(quint64 ticket, int key, int type, const QString &detail);
+    // A record that never reached the bridge's thread (too large for one
+    // frame, or a vehicle without a link), reported like any failed send:
+    // later, on the event loop, after the caller has its ticket.
+    void reportUnsent(quint64 ticket, int key, int type, const QString &detail, SendOutcome outcome);
+    // Names for the next signalLinksNotOpened.
+    QStringList linksNotOpened;
     // Sends cmd to the swarm members in order, the first only in simulation.
     void sendToSwarm(const SwarmCommand &cmd, bool simulation);
     void resetAllocationOrder();

@@ -82,45 +82,49 @@ void LogManagement::setMode(int mode_)
 }
 
 template <class R>
-void LogManagement::keep(Kept<R> &kept, R record, void (LogManagement::*write)())
+void LogManagement::keep(Kept<R> &kept, R record, Block block)
 {
     kept.record = std::move(record);
     if (mode == 0) kept.marked = true;
-    if (mode == 1) (this->*write)();
+    // Without a file nothing is written, so nothing counts for the removal rule.
+    if (mode == 1 && file.isOpen()) file.writeLines((this->*block)());
 }
 
 void LogManagement::setUAVState(UAVState state)
 {
-    if (state.uav_id != 0) keep(uavState, std::move(state), &LogManagement::writeStateBlock);
+    if (state.uav_id != 0) keep(uavState, std::move(state), &LogManagement::stateBlock);
 }
 
 void LogManagement::setUAVControlState(UAVControlState state)
 {
-    if (state.uav_id != 0) keep(controlState, std::move(state), &LogManagement::writeControlBlock);
+    if (state.uav_id != 0) keep(controlState, std::move(state), &LogManagement::controlBlock);
 }
 
 void LogManagement::setUGVState(UGVState state)
 {
-    keep(ugvState, std::move(state), &LogManagement::writeUGVBlock);
+    keep(ugvState, std::move(state), &LogManagement::ugvBlock);
 }
 
 void LogManagement::setTextInfo(TextInfo info)
 {
-    keep(textInfo, std::move(info), &LogManagement::writeTextBlock);
+    keep(textInfo, std::move(info), &LogManagement::textBlock);
 }
 
 void LogManagement::saveData()
 {
     if (!file.isOpen()) return;
-    const auto writeMarked = [this](auto &kept, void (LogManagement::*write)()) {
+    // The marked blocks of one tick go out in one write.
+    QStringList lines;
+    const auto takeMarked = [this, &lines](auto &kept, Block block) {
         if (!kept.marked) return;
-        (this->*write)();
+        lines += (this->*block)();
         kept.marked = false;
     };
-    writeMarked(uavState, &LogManagement::writeStateBlock);
-    writeMarked(controlState, &LogManagement::writeControlBlock);
-    writeMarked(ugvState, &LogManagement::writeUGVBlock);
-    writeMarked(textInfo, &LogManagement::writeTextBlock);
+    takeMarked(uavState, &LogManagement::stateBlock);
+    takeMarked(controlState, &LogManagement::controlBlock);
+    takeMarked(ugvState, &LogManagement::ugvBlock);
+    takeMarked(textInfo, &LogManagement::textBlock);
+    file.writeLines(lines);
 }
 
 QString LogManagement::timeLine()
@@ -138,10 +142,8 @@ QString LogManagement::timeLine()
     return text;
 }
 
-void LogManagement::writeStateBlock()
+QStringList LogManagement::stateBlock()
 {
-    // Without a file nothing is written, so nothing counts for the removal rule.
-    if (!file.isOpen()) return;
     const UAVState &s = uavState.record;
     const QString mode = QString::fromStdString(s.mode);
     QStringList lines;
@@ -168,28 +170,26 @@ void LogManagement::writeStateBlock()
     lines << QString("Battery Voltage : %1 [V]   Battery Percent : %2")
                  .arg(f2(s.battery_state), f2(s.battery_percetage));
     lines << QString();
-    file.writeLines(lines);
     if (mode != QLatin1String("NULL")) nonNullStateWritten = true;
     modeNull = !nonNullStateWritten;
+    return lines;
 }
 
-void LogManagement::writeControlBlock()
+QStringList LogManagement::controlBlock()
 {
     const UAVControlState &c = controlState.record;
-    file.writeLines({timeLine(),
-                     QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)),
-                     controlStateText(c.control_state), controllerText(c.pos_controller), QString()});
+    return {timeLine(), QString(">>>>>>>>>>>>>>>>>> UAV%1 Controller  <<<<<<<<<<<<<<<<<<").arg(int(c.uav_id)),
+            controlStateText(c.control_state), controllerText(c.pos_controller), QString()};
 }
 
-void LogManagement::writeUGVBlock()
+QStringList LogManagement::ugvBlock()
 {
-    file.writeLines({timeLine(), QString()});
+    return {timeLine(), QString()};
 }
 
-void LogManagement::writeTextBlock()
+QStringList LogManagement::textBlock()
 {
     const TextInfo &t = textInfo.record;
     const QString when = QDateTime::fromSecsSinceEpoch(t.timestamp).toString("yyyy.MM.dd hh:mm:ss");
-    file.writeLines({"[" + levelText(t.level) + when + "] " + QString::fromStdString(t.message),
-                     QString()});
+    return {"[" + levelText(t.level) + when + "] " + QString::fromStdString(t.message), QString()};
 }

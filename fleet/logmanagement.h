@@ -40,13 +40,15 @@ private:
         R record{};
         bool marked = false;
     };
-    template <class R> void keep(Kept<R> &kept, R record, void (LogManagement::*write)());
+    using Block = QStringList (LogManagement::*)();
+    template <class R> void keep(Kept<R> &kept, R record, Block block);
 
     static QString timeLine();
-    void writeStateBlock();
-    void writeControlBlock();
-    void writeUGVBlock();
-    void writeTextBlock();
+    // The lines of each block, from the kept record.
+    QStringList stateBlock();
+    QStringList controlBlock();
+    QStringList ugvBlock();
+    QStringList textBlock();
 
     LogFile file;
     QTimer timer;

@@ -1,5 +1,7 @@
 #include "communication.h"
 
+#include "descriptorbudget.h"
+
 #include <QDebug>
 
 #include <arpa/inet.h>
@@ -207,7 +209,7 @@ SendOutcome Communication::connectTo(const std::string &ip)
     addr.sin_port = htons(static_cast<uint16_t>(sendPort));
     if (::inet_pton(AF_INET, ip.c_str(), &addr.sin_addr) != 1) return SendOutcome::Unreachable;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return SendOutcome::Unreachable;
+    if (fd < 0) return DescriptorBudget::isShortage(errno) ? SendOutcome::NoDescriptors : SendOutcome::Unreachable;
     // The local port comes from a range that holds the station's own TCP port.
     // Marked reusable, a connection of ours that got that port (open, or
     // closed and waiting out its time) does not keep the receiver from binding it.

@@ -1,6 +1,7 @@
 #include "rcommunicationbridge.h"
 
 #include "backoff.h"
+#include "descriptorbudget.h"
 #include "grouproute.h"
 #include "tcpadmission.h"
 
@@ -19,7 +20,6 @@
 #include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,19 +71,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-// The process's descriptor limit, raised to its hard limit where allowed.
-rlim_t descriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
-    if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-    }
-    return limit.rlim_cur;
-}
 
 }  // namespace
 
@@ -626,9 +613,8 @@ void RCommunicationBridge::tcpReceiveLoop()
         if (!stopping_) openTcp();
     }
     if (tcpListenSocket < 0) return;
-    // Vehicle connections may take at most a quarter of the process's
-    // descriptors: the rest stay for files, the display, video and the web view.
-    const int descriptorShare = static_cast<int>(std::min<rlim_t>(descriptorLimit() / 4, INT32_MAX));
+    // Raised now, not while a connection waits.
+    DescriptorBudget::limit();
     SpareDescriptor spare;
     std::vector<TcpPeer> peers;
     std::vector<pollfd> fds;
@@ -693,7 +679,7 @@ void RCommunicationBridge::tcpReceiveLoop()
                 }
             } else if (const TcpAdmission admission = admitTcpConnection(
                            peers, address, vehiclesAt(address),
-                           std::min(maxTcpConnections_.load(), descriptorShare), kMaxTcpConnectionsPerAddress);
+                           DescriptorBudget::tcpSlots(maxTcpConnections_.load()), kMaxTcpConnectionsPerAddress);
                        admission.verdict == TcpAdmission::RefuseAll) {
                 printRateLimited("too many TCP connections; closed a new one", address);
                 ::close(fd);

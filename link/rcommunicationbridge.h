@@ -77,8 +77,9 @@ public:
     // files need one line per record); otherwise a newer state may replace one
     // still waiting.
     void setEveryStateNeeded(int key, bool on);
-    // Applies to connections accepted from now on; the descriptor limit may
-    // lower it (a quarter of the process's descriptors at most).
+    // Applies to connections accepted from now on; the open-file limit may
+    // lower it (DescriptorBudget: what the window's reserve and the vehicles'
+    // links leave).
     void setMaxTcpConnections(int count);
     int maxTcpConnections() const { return maxTcpConnections_; }
 

@@ -17,6 +17,7 @@ enum class SendOutcome {
     ConnectionBroken,  // the open connection died and could not be reopened
     Stale,             // waited too long behind other frames: dropped, never sent late
     Oversize,          // does not fit in one frame: never queued
+    NoDescriptors,     // the open-file limit left no descriptor for the link or its connection
     Aborted,           // the bridge is closing down
 };
 

@@ -1,5 +1,6 @@
 #include "wcommunicationbridge.h"
 
+#include "descriptorbudget.h"
 #include "threadorder.h"
 
 namespace {
@@ -9,14 +10,16 @@ constexpr int kLastSendsMs = 500;
 }
 
 WCommunicationBridge::WCommunicationBridge(char id_, QString ip_, QObject *parent)
-    : QObject(parent), id(static_cast<signed char>(id_)), thread(nullptr), ip(ip_.toUtf8())
+    : QObject(parent), id(static_cast<signed char>(id_)), thread(nullptr), linkOpen_(DescriptorBudget::claimLink()),
+      ip(ip_.toUtf8())
 {
     qRegisterMetaType<SendReport>();
     init(static_cast<signed char>(id_), 8889, 55556, 55555, false);
     thread = new QThread(this);
     // Emitted on the bridge's thread as its last act; the destructor's wait follows it.
     connect(thread, &QThread::finished, this, [this] { markDoneBefore(this); }, Qt::DirectConnection);
-    thread->start(QThread::InheritPriority);
+    // A thread started with no descriptor left for its wake-up ends the process.
+    if (linkOpen_) thread->start(QThread::InheritPriority);
     connect(this, SIGNAL(sendMsg(int)), this, SLOT(command(int)));
     moveToThread(thread);
 }
@@ -26,13 +29,16 @@ WCommunicationBridge::~WCommunicationBridge()
     // The bridge's thread takes events in order: once the marker has run,
     // every earlier send has been tried. Nothing queued: no wait at all. The
     // call goes by name, so nothing of ours is handed over with it.
-    QMetaObject::invokeMethod(this, "markEarlierSendsTried", Qt::QueuedConnection);
-    earlierSendsTried_.tryAcquire(1, kLastSendsMs);
+    if (linkOpen_) {
+        QMetaObject::invokeMethod(this, "markEarlierSendsTried", Qt::QueuedConnection);
+        earlierSendsTried_.tryAcquire(1, kLastSendsMs);
+    }
     // Sends still queued give up at once, so the wait below is short.
     abortSends();
     thread->quit();
     thread->wait();
     markDoneAfter(this);
+    if (linkOpen_) DescriptorBudget::releaseLink();
 }
 
 void WCommunicationBridge::markEarlierSendsTried()

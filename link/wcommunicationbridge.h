@@ -21,6 +21,9 @@ public:
 
     void setIp(QString ip);
     QString getIp() const;
+    // The bridge has its thread and may connect. Without a place in the
+    // process's descriptor budget it has neither, and sends nothing.
+    bool isLinkOpen() const { return linkOpen_; }
 
     signed char id;
     QThread *thread;
@@ -37,6 +40,7 @@ private slots:
     void markEarlierSendsTried();
 
 private:
+    const bool linkOpen_;
     QSemaphore earlierSendsTried_;
     mutable std::mutex ipMutex_;
     QByteArray ip;

@@ -4,6 +4,7 @@
 // panel waiting for its send learns the outcome.
 #include "frmmain.h"
 
+#include "descriptorbudget.h"
 #include "frmmainform.h"
 #include "groundstation.h"
 #include "messagebox.h"
@@ -47,6 +48,14 @@ bool frmMain::refused(const QString &error)
 void frmMain::connectSendReports()
 {
     connect(groundStation, &GroundStation::signalSendReport, this, &frmMain::showSendReport);
+    connect(groundStation, &GroundStation::signalLinksNotOpened, this, [this](const QStringList &names) {
+        const QString text = linksNotOpenedText(names, DescriptorBudget::limit(),
+                                                DescriptorBudget::limitNeeded(groundStation->robots.size()));
+        qWarning().noquote() << text;
+        reportStation(2, text);
+        // A box too: a silent fleet's link warnings soon push the line out of the list.
+        showNonModalBox(MessageBoxKind::Error, text, this);
+    });
     sendFailureTimer = new QTimer(this);
     sendFailureTimer->setInterval(kRepeatCheckMs);
     connect(sendFailureTimer, &QTimer::timeout, this, &frmMain::showRepeatedSendFailures);
@@ -59,7 +68,7 @@ void frmMain::showSendReport(const SendReport &report)
         return;
     const Robot *robot = registeredRobot(report.key);
     const QString text = sendFailureText(report, robot ? robot->getName() : QString());
-    if (sendFailureFolding.admit(text, RepeatFolding::Clock::now()))
+    if (sendFailureFolding.admit(sendFailureFoldKey(report, text), text, RepeatFolding::Clock::now()))
         reportStation(2, text);
     if (!sendFailureFolding.idle() && !sendFailureTimer->isActive())
         sendFailureTimer->start();

@@ -1,6 +1,7 @@
 #include "sendfeedback.h"
 
 #include "communication.h"
+#include "descriptorbudget.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -32,6 +33,7 @@ QString failureReason(const SendReport &r)
         return QObject::tr("前面的发送受阻，等待超过 %1 秒，已丢弃，不会延后发出")
             .arg(seconds(static_cast<int>(Communication::kSendMaxAge.count())));
     case SendOutcome::Oversize: return QObject::tr("记录过大，超出单帧上限");
+    case SendOutcome::NoDescriptors: return QObject::tr("未能建立发送连接：%1").arg(DescriptorBudget::shortageText());
     case SendOutcome::Sent:
     case SendOutcome::Aborted: break;
     }
@@ -54,14 +56,47 @@ QString repeatedFailureText(const QString &text, int count)
     return QObject::tr("%1（另有 %2 次同样未发送）").arg(text).arg(count);
 }
 
-bool RepeatFolding::admit(const QString &text, Clock::time_point now)
+QString sendFailureFoldKey(const SendReport &report, const QString &text)
 {
-    auto it = entries_.find(text);
+    return report.outcome == SendOutcome::NoDescriptors ? sendFailureText(report, QStringLiteral("*")) : text;
+}
+
+QString linksNotOpenedText(const QStringList &names, int limit, int neededLimit)
+{
+    // A name continues the run when it has the run's prefix and the next number.
+    QStringList runs;
+    QString first, last, prefix;
+    int number = 0;
+    const auto endRun = [&] {
+        if (!first.isEmpty()) runs << (first == last ? first : first + QStringLiteral("–") + last);
+    };
+    for (const QString &name : names) {
+        bool ok = false;
+        const int n = name.mid(3).toInt(&ok);
+        if (first.isEmpty() || !ok || name.left(3) != prefix || n != number + 1) {
+            endRun();
+            first = name;
+        }
+        last = name;
+        prefix = name.left(3);
+        number = n;
+    }
+    endRun();
+    return QObject::tr("打开文件数上限 %1 不够全部车辆使用：%2 没有发送线程和连接，发给它们的命令不会发出；"
+                       "请把打开文件数上限（ulimit -n，或 systemd 的 LimitNOFILE）提高到至少 %3 后重启地面站")
+        .arg(limit)
+        .arg(runs.join(QStringLiteral("、")))
+        .arg(neededLimit);
+}
+
+bool RepeatFolding::admit(const QString &key, const QString &text, Clock::time_point now)
+{
+    auto it = entries_.find(key);
     if (it != entries_.end() && now < it->windowEnd) {
         ++it->repeats;
         return false;
     }
-    entries_.insert(text, Entry{now + window_, 0});
+    entries_.insert(key, Entry{now + window_, 0, text});
     return true;
 }
 
@@ -77,8 +112,8 @@ QList<RepeatFolding::Repeats> RepeatFolding::due(Clock::time_point now)
             it = entries_.erase(it);
             continue;
         }
-        ended.append({it->windowEnd, Repeats{it.key(), it->repeats}});
-        *it = Entry{now + window_, 0};
+        ended.append({it->windowEnd, Repeats{it->text, it->repeats}});
+        *it = Entry{now + window_, 0, it->text};
         ++it;
     }
     std::sort(ended.begin(), ended.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

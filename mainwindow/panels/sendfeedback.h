@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -28,7 +29,10 @@ public:
     explicit RepeatFolding(std::chrono::milliseconds window = std::chrono::milliseconds(1000)) : window_(window) {}
 
     // True when text is to be shown now; false when it repeats inside its window.
-    bool admit(const QString &text, Clock::time_point now);
+    bool admit(const QString &text, Clock::time_point now) { return admit(text, text, now); }
+    // The same, for texts that fold together by key; the repeats are told
+    // with the text shown first.
+    bool admit(const QString &key, const QString &text, Clock::time_point now);
     struct Repeats {
         QString text;
         int count = 0;
@@ -42,6 +46,7 @@ private:
     struct Entry {
         Clock::time_point windowEnd;
         int repeats = 0;
+        QString text;
     };
     std::chrono::milliseconds window_;
     QHash<QString, Entry> entries_;
@@ -49,6 +54,16 @@ private:
 
 // "<text>（另有 N 次同样未发送）"
 QString repeatedFailureText(const QString &text, int count);
+
+// What failures fold together by: their text, or, when the cause is the
+// station's own and the same for every vehicle (no descriptor for a link), the
+// text without the vehicle, so a command to a fleet makes one line.
+QString sendFailureFoldKey(const SendReport &report, const QString &text);
+
+// The vehicles registered without a link under the open-file limit, and the
+// limit that would hold the whole fleet. Names that follow each other (UAV86,
+// UAV87, ...) are written as one run, "UAV86–UAV127".
+QString linksNotOpenedText(const QStringList &names, int limit, int neededLimit);
 
 // Fields a panel clears once its send went out. Until the send is reported
 // the operator's values stay; a failed send leaves them in place, and a field

@@ -1,11 +1,13 @@
 // The per-vehicle text logs and the UAV data files: their line formats, the
 // removal of logs that hold nothing worth keeping, the refusal to overwrite an
-// earlier file, and the report of a file that cannot be created.
+// earlier file, the report of a file that cannot be created or written, and
+// that no file holds a descriptor between its writes.
 
 #include "fleettestenv.h"
 #include "fileerrornotifier.h"
 #include "logmanagement.h"
 #include "matlabdataformat.h"
+#include "openfilelimit.h"
 #include "uav.h"
 
 #include <QFileInfo>
@@ -13,7 +15,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -111,6 +117,8 @@ private slots:
     void earlierFilesAreNeverTruncated();
     void unopenableFilesAreReported_data();
     void unopenableFilesAreReported();
+    void filesHoldNoDescriptorBetweenWrites();
+    void aWriteWithoutDescriptorsIsReportedOnce();
 
 private:
     FleetTestEnv env;
@@ -371,6 +379,58 @@ void TestFleetFiles::unopenableFilesAreReported()
         QVERIFY(!signal.at(1).toString().isEmpty());
     }
     QCOMPARE(env.logFiles(), QStringList());
+}
+
+void TestFleetFiles::filesHoldNoDescriptorBetweenWrites()
+{
+    // The files of a hundred vehicles: state and text logs, and a recording.
+    const int before = openDescriptors();
+    std::vector<std::unique_ptr<LogManagement>> logs;
+    std::vector<std::unique_ptr<MatlabDataFormat>> recordings;
+    for (int i = 0; i < 100; ++i) {
+        logs.push_back(std::make_unique<LogManagement>());
+        logs.back()->open(QStringLiteral("Robot%1_State.txt").arg(i));
+        logs.back()->setMode(0);
+        logs.back()->setUAVState(uavState(1, "OFFBOARD", 0, 0));
+        logs.push_back(std::make_unique<LogManagement>());
+        logs.back()->open(QStringLiteral("Robot%1_Text_Info.txt").arg(i));
+        logs.back()->setMode(1);
+        logs.back()->setTextInfo(text(0, "written"));
+        recordings.push_back(std::make_unique<MatlabDataFormat>());
+        recordings.back()->open(QStringLiteral("UAV%1_state_data.txt").arg(i), UAV::kStateHeader);
+        recordings.back()->setLine(QStringLiteral("1714557600123  1.00"));
+    }
+    QTest::qWait(1100);  // the state logs' periodic write
+    QCOMPARE(openDescriptors(), before);
+    QCOMPARE(env.logFiles().size(), 300);
+    QCOMPARE(FleetTestEnv::lines(logs[0]->fileName()).value(1), QStringLiteral(">>>>>>>>>>>>>>>>>>>> UAV1 State  <<<<<<<<<<<<<<<<<<<<"));
+    QCOMPARE(FleetTestEnv::lines(logs[1]->fileName()), (QStringList{"[INFO 2024.05.01 10:00:00] written", ""}));
+    QCOMPARE(FleetTestEnv::lines(recordings[0]->fileName()), (QStringList{UAV::kStateHeader, "1714557600123  1.00"}));
+}
+
+void TestFleetFiles::aWriteWithoutDescriptorsIsReportedOnce()
+{
+    LogManagement log;
+    log.open("Robot1_Text_Info.txt");
+    log.setMode(1);
+    QSignalSpy reported(FileErrorNotifier::instance(), &FileErrorNotifier::fileError);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^log write failed "));
+    {
+        // Every descriptor this process may have is taken.
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+        log.setTextInfo(text(0, "lost 1"));
+        log.setTextInfo(text(0, "lost 2"));
+        for (int fd : filler) ::close(fd);
+    }
+    // Told once, with what to raise.
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported[0][0].toString(), log.fileName());
+    QVERIFY2(reported[0][1].toString().contains(QStringLiteral("ulimit -n")), qPrintable(reported[0][1].toString()));
+    // With descriptors again the log goes on.
+    log.setTextInfo(text(0, "kept"));
+    QCOMPARE(FleetTestEnv::lines(log.fileName()), (QStringList{"[INFO 2024.05.01 10:00:00] kept", ""}));
+    QCOMPARE(reported.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFleetFiles)

@@ -1,6 +1,7 @@
 #include "boxrecorder.h"
 #include "fleettestenv.h"
 #include "groundstation.h"
+#include "openfilelimit.h"
 #include "vehiclepeer.h"
 
 #include <QList>
@@ -66,6 +67,7 @@ private slots:
     void burstsWhileTheWindowIsBusy();
     void unknownKeyLinesAreRateLimited();
     void sendsToOneVehicle();
+    void vehiclesBeyondTheOpenFileLimit();
     void linkQualityEverySecond();
     void windowGeometryToTheViewer();
     void sharedMemoryAttach();
@@ -316,6 +318,44 @@ void TestGroundStation::sendsToOneVehicle()
     hub.removeRobot(-2);
     QTRY_COMPARE(receivedOf<ModeSelection>(peer).size(), 4);
     QCOMPARE(receivedOf<ModeSelection>(peer).last(), qMakePair(-2, selection(2, 254, 1)));
+}
+
+void TestGroundStation::vehiclesBeyondTheOpenFileLimit()
+{
+    VehiclePeer peer;
+    QVERIFY(peer.listen());
+    GroundStation hub(0, nullptr);
+    QSignalSpy notOpened(&hub, &GroundStation::signalLinksNotOpened);
+    QSignalSpy reports(&hub, &GroundStation::signalSendReport);
+    {
+        const LowOpenFileLimit limit(2);
+        QVERIFY(limit.lowered);
+        for (const char *name : {"UAV1", "UAV2", "UAV3", "UGV1"}) QVERIFY(hub.addRobot(name, "127.0.0.1", 0));
+    }
+    // Every vehicle is registered; those without a link are named once, together.
+    QCOMPARE(hub.robots.size(), 4);
+    QTRY_COMPARE(notOpened.size(), 1);
+    QCOMPARE(notOpened[0][0].toStringList(), (QStringList{"UAV3", "UGV1"}));
+    QVERIFY(hub.robots.value(2)->bridge->isLinkOpen());
+    QVERIFY(!hub.robots.value(3)->bridge->isLinkOpen());
+
+    // A send to one of them is told as not sent for want of descriptors; the others go out.
+    const quint64 toUav3 = hub.sendRecord(selection(1, 3, 0), 3);
+    hub.sendRecord(selection(1, 1, 0), 1);
+    QTRY_COMPARE(reports.size(), 2);
+    for (const QList<QVariant> &r : reports) {
+        const SendReport report = r[0].value<SendReport>();
+        QCOMPARE(report.outcome, report.ticket == toUav3 ? SendOutcome::NoDescriptors : SendOutcome::Sent);
+    }
+    QTRY_COMPARE(receivedOf<ModeSelection>(peer), (QList<QPair<int, ModeSelection>>{{1, selection(1, 1, 0)}}));
+
+    // A vehicle with a link gives its place back when it goes; one without has none to give.
+    const int links = DescriptorBudget::links();
+    hub.removeRobot(3);
+    QCOMPARE(DescriptorBudget::links(), links);
+    hub.removeRobot(1);
+    QCOMPARE(DescriptorBudget::links(), links - 1);
+    QCOMPARE(notOpened.size(), 1);
 }
 
 void TestGroundStation::linkQualityEverySecond()

@@ -1,12 +1,14 @@
 // The settings file as the main window applies and writes it: a configured
 // station survives a save and a load, a first start shows the limits in use, a
 // damaged file never keeps the station from receiving and is reported in one
-// box, and a file that cannot be written is reported to the operator.
+// box, a file that cannot be written is reported to the operator, and a fleet
+// beyond the open-file limit is kept whole and said to lack links.
 #include "autoload1.h"
 #include "frameselectionlabel.h"
 #include "frmmain.h"
 #include "groundstation.h"
 #include "joystick.h"
+#include "openfilelimit.h"
 #include "boxrecorder.h"
 #include "mapdownload.h"
 #include "feedbacklines.h"
@@ -529,6 +531,40 @@ private slots:
             QVERIFY2(!form->getCmd().contains(QLatin1String("MapService")), qPrintable(form->getCmd()));
         if (kept.contains("style=Light"))
             QVERIFY(widgetByName<QAbstractButton>(*window, "radioButton_light_style")->isChecked());
+    }
+
+    void fleetBeyondTheOpenFileLimit()
+    {
+        // Twelve vehicles, connected at start; the limit holds links for nine.
+        StationConfig config;
+        for (int n = 1; n <= 12; ++n)
+            config.robots << StationConfig::Robot{n, QStringLiteral("127.0.0.1"), QStringLiteral("UAV"),
+                                                  QStringLiteral("UAV%1").arg(n), QString()};
+        config.autoConnect = true;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QString error;
+        QVERIFY2(config.save(path, &error), qPrintable(error));
+        VehiclePeer vehicles;
+        QVERIFY(vehicles.listen());
+
+        const LowOpenFileLimit limit(9);
+        QVERIFY(limit.lowered);
+        auto window = start();
+        QCOMPARE(window->fleetHub()->robots.size(), 12);
+        // An ERROR line names the three without a link and the limit to raise to.
+        const QString needed = QString::number(DescriptorBudget::limitNeeded(12));
+        QTRY_COMPARE(feedbackLines(*window, {QStringLiteral("UAV10–UAV12"), QStringLiteral("ulimit -n"), needed}).size(), 1);
+        // Their connect selections fold into one failure line; the others' go out.
+        QTRY_COMPARE(receivedOf<ModeSelection>(vehicles).size(), 9);
+        QTRY_COMPARE(feedbackLines(*window, {QStringLiteral("（另有 2 次同样未发送）")}).size(), 1);
+        QCOMPARE(feedbackLines(*window, {QStringLiteral("未发送")}).size(), 2);
+        // And a box that stays until the operator closes it.
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].first, MessageBoxKind::Error);
+        QVERIFY(recorder.boxes[0].second.contains(QStringLiteral("UAV10–UAV12")));
+        // The file keeps every vehicle.
+        window.reset();
+        QCOMPARE(StationConfig::load(path).config.robots.size(), 12);
     }
 
     void saveFailureIsReportedOnce()

@@ -1,5 +1,6 @@
 // The words of a failed send and the folding of repeats, on a clock the test
 // moves; the fields a panel clears only once its send went out.
+#include "descriptorbudget.h"
 #include "records.h"
 #include "sendfeedback.h"
 
@@ -82,6 +83,39 @@ private slots:
         QVERIFY(folding.idle());
         QVERIFY(folding.admit("a", t0 + 3200ms));
         QCOMPARE(repeatedFailureText("x", 29), QStringLiteral("x（另有 29 次同样未发送）"));
+    }
+
+    void sendsWithoutDescriptorsFoldAcrossVehicles()
+    {
+        const QString limit = QString::number(DescriptorBudget::limit());
+        const SendReport toUav3 = report(SendOutcome::NoDescriptors, 3, MSG_MODE_SELECTION, "连接");
+        const QString text = sendFailureText(toUav3, "UAV3");
+        QVERIFY2(text.startsWith(QStringLiteral("UAV3 的 ModeSelection（连接）未发送：未能建立发送连接：本站打开的文件数已达上限 ") + limit),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("ulimit -n")));
+        // The whole fleet's connect is one line; other failures stay per vehicle.
+        const SendReport toUgv1 = report(SendOutcome::NoDescriptors, -1, MSG_MODE_SELECTION, "连接");
+        QCOMPARE(sendFailureFoldKey(toUgv1, sendFailureText(toUgv1, "UGV1")), sendFailureFoldKey(toUav3, text));
+        const SendReport refused = report(SendOutcome::Unreachable, 3);
+        QCOMPARE(sendFailureFoldKey(refused, "a"), QStringLiteral("a"));
+
+        RepeatFolding folding(1000ms);
+        const RepeatFolding::Clock::time_point t0{};
+        QVERIFY(folding.admit(sendFailureFoldKey(toUav3, text), text, t0));
+        QVERIFY(!folding.admit(sendFailureFoldKey(toUgv1, "UGV1 ..."), "UGV1 ...", t0 + 10ms));
+        const QList<RepeatFolding::Repeats> due = folding.due(t0 + 1000ms);
+        QCOMPARE(due.size(), 1);
+        QCOMPARE(due[0].text, text);
+        QCOMPARE(due[0].count, 1);
+    }
+
+    void vehiclesWithoutLinkAreNamedInRuns()
+    {
+        const QStringList names{"UAV86", "UAV87", "UAV88", "UAV90", "uav91", "UGV1", "UGV2", "UGV128"};
+        QCOMPARE(linksNotOpenedText(names, 512, 1022),
+                 QStringLiteral("打开文件数上限 512 不够全部车辆使用：UAV86–UAV88、UAV90、uav91、UGV1–UGV2、UGV128 "
+                                "没有发送线程和连接，发给它们的命令不会发出；请把打开文件数上限（ulimit -n，或 systemd 的 "
+                                "LimitNOFILE）提高到至少 1022 后重启地面站"));
     }
 
     void fieldsClearOnlyAfterTheirSendWentOut()
