@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QTableView>
 #include <QTextCodec>
@@ -54,8 +55,33 @@ QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &min
     return {QPoint(qMax(centred.x(), available.x()), qMax(centred.y(), available.y())), fitted};
 }
 
+namespace {
+
+// A layout nested in another keeps the sizes its items had when it was last
+// activated; on a window built and changed before it is shown they can be far
+// from the sizes they have now. Children come after their parent in
+// findChildren: backwards, every layout is brought up to date before the one
+// that holds its widget.
+void refreshLayouts(QWidget *widget)
+{
+    const QList<QWidget *> below = widget->findChildren<QWidget *>();
+    for (auto it = below.crbegin(); it != below.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    if (QLayout *layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+} // namespace
+
 void centerOnScreen(QWidget *widget)
 {
+    refreshLayouts(widget);
     const QSize minimum = widget->minimumSizeHint().expandedTo(widget->minimumSize());
     widget->setGeometry(fittedGeometry(screenRect(true), widget->size(), minimum));
 }

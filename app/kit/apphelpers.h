@@ -23,7 +23,9 @@ QPoint centeredPosition(const QRect &area, const QSize &size);
 // when it fits; on a smaller area shrunk to it (never below minimum) and kept
 // with its top-left corner inside, so its title bar stays reachable.
 QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &minimum);
-// Places the widget by fittedGeometry in the available area of screenRect.
+// Places the widget by fittedGeometry in the available area of screenRect, at
+// least at the minimum its layouts give it once refreshed: a stale, larger
+// minimum would make the window grow past the screen as it is shown.
 void centerOnScreen(QWidget *widget);
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);

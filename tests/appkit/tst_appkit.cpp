@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTextCodec>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -51,6 +52,7 @@ private slots:
     void centring();
     void fitting_data();
     void fitting();
+    void centringReadsTheMinimumOfNow();
     void framelessFlags();
     void fontAndCodec();
     void tableViewSetup();
@@ -222,6 +224,38 @@ void TestAppKit::fitting()
     QFETCH(QSize, minimum);
     QFETCH(QRect, expected);
     QCOMPARE(fittedGeometry(available, size, minimum), expected);
+}
+
+// A window whose nested column lost its tallest part after its layouts last
+// ran, as the main window's panels are trimmed while it is built: it opens
+// at the minimum it has now and keeps its height as it is shown.
+void TestAppKit::centringReadsTheMinimumOfNow()
+{
+    const QRect available = screenRect(true);
+    QWidget window;
+    auto *top = new QVBoxLayout(&window);
+    auto *page = new QWidget(&window);
+    auto *row = new QHBoxLayout(page);
+    auto *column = new QVBoxLayout;
+    row->addLayout(column);
+    auto *tall = new QWidget(page);
+    tall->setMinimumHeight(available.height() + 100);
+    auto *rest = new QWidget(page);
+    rest->setMinimumHeight(available.height() / 2);
+    column->addWidget(tall);
+    column->addWidget(rest);
+    top->addWidget(page);
+    window.layout()->activate();
+    tall->hide();
+
+    window.resize(available.width() / 2, available.height() + 200);
+    centerOnScreen(&window);
+    QVERIFY(window.height() <= available.height());
+    const QRect opened = window.geometry();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    QCOMPARE(window.geometry().size(), opened.size());
 }
 
 void TestAppKit::framelessFlags()
