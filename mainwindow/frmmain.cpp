@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "apphelpers.h"
+#include "elidedlabel.h"
 #include "frmcomtool.h"
 #include "frmlinestyle.h"
 #include "frmmapbaidu.h"
@@ -414,6 +415,12 @@ void frmMain::initWidgetContents()
         edit->setValidator(signedValue);
 
     ui->widget_uav->hide();
+    // On a narrow window the strip's long values give way, each down to a
+    // start that still reads; the fix types all start alike, so theirs keep
+    // the end that tells them apart.
+    for (ElidedLabel *value : ui->widget_uav->findChildren<ElidedLabel *>())
+        value->setMinimumLength(6);
+    ui->uav_state_gps_status_text->setElideMode(Qt::ElideLeft);
     ui->btnConfigRobot->setEnabled(false);
     ui->btnDeleteRobot->setEnabled(false);
 
