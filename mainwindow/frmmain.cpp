@@ -322,8 +322,8 @@ void frmMain::detachConnectionPage()
     connectionPage->setParent(this);
     connectionPage->setWindowTitle(tr("连接设置"));
     connectionPage->setWindowFlags(connectionPage->windowFlags() | Qt::Tool);
-    connectionPage->move(pos());
-    connectionPage->show();
+    // Where the main window is, unless its frame would leave the screen there.
+    showInsideScreen(connectionPage, pos());
 }
 
 void frmMain::toolBoxCurrentChanged(int index)

@@ -28,6 +28,16 @@ QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &min
 // minimum would make the window grow past the screen as it is shown.
 void centerOnScreen(QWidget *widget);
 
+// Where a window's frame goes so that it lies in area: where it is when it
+// does, else moved the least way in; a frame larger than the area keeps its
+// top-left corner, and so its title bar, inside.
+QPoint framePositionInside(const QRect &frame, const QRect &area);
+// Shows a top-level window with its frame's top-left corner at position,
+// moved inside the available area of its screen when its frame would leave
+// it. The frame is known only once the window manager has put it around the
+// window, so the window is placed again as it is first exposed.
+void showInsideScreen(QWidget *window, const QPoint &position);
+
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);
 void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool editable, bool stretchLast);
 void applyDropShadow(QWidget *widget, double blurRadius, double xOffset, double yOffset);

@@ -53,6 +53,8 @@ private slots:
     void fitting_data();
     void fitting();
     void centringReadsTheMinimumOfNow();
+    void frameKeptInside_data();
+    void frameKeptInside();
     void framelessFlags();
     void fontAndCodec();
     void tableViewSetup();
@@ -256,6 +258,30 @@ void TestAppKit::centringReadsTheMinimumOfNow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
     QCOMPARE(window.geometry().size(), opened.size());
+}
+
+void TestAppKit::frameKeptInside_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("inside: unmoved") << QRect(100, 50, 744, 301) << screen << QPoint(100, 50);
+    QTest::newRow("touching every edge: unmoved") << QRect(0, 0, 1024, 768) << screen << QPoint(0, 0);
+    QTest::newRow("title bar above the screen") << QRect(-1, -20, 744, 301) << screen << QPoint(0, 0);
+    QTest::newRow("past the right edge") << QRect(400, 100, 744, 301) << screen << QPoint(280, 100);
+    QTest::newRow("past the bottom edge") << QRect(30, 600, 744, 301) << screen << QPoint(30, 467);
+    QTest::newRow("larger than the area: top-left kept inside") << QRect(-50, -40, 1100, 800) << screen << QPoint(0, 0);
+    QTest::newRow("panel at the top") << QRect(32, 0, 744, 301) << QRect(0, 28, 1280, 772) << QPoint(32, 28);
+    QTest::newRow("second screen") << QRect(1900, -20, 744, 301) << QRect(1920, 0, 1366, 768) << QPoint(1920, 0);
+}
+
+void TestAppKit::frameKeptInside()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+    QCOMPARE(framePositionInside(frame, area), expected);
 }
 
 void TestAppKit::framelessFlags()
