@@ -101,7 +101,7 @@ bool TestDisplay::compositorRunning() const
 bool TestDisplay::startWindowManager()
 {
     windowManager = spawn({"openbox", "--sm-disable"});
-    for (int i = 0; i < 100 && !windowManagerRunning(); ++i)
+    for (int i = 0; i < 200 && !windowManagerRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return windowManagerRunning();
 }
