@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "apphelpers.h"
+#include "elidedlabel.h"
 #include "frmcomtool.h"
 #include "frmlinestyle.h"
 #include "frmmapbaidu.h"
@@ -321,8 +322,8 @@ void frmMain::detachConnectionPage()
     connectionPage->setParent(this);
     connectionPage->setWindowTitle(tr("连接设置"));
     connectionPage->setWindowFlags(connectionPage->windowFlags() | Qt::Tool);
-    connectionPage->move(pos());
-    connectionPage->show();
+    // Where the main window is, unless its frame would leave the screen there.
+    showInsideScreen(connectionPage, pos());
 }
 
 void frmMain::toolBoxCurrentChanged(int index)
@@ -414,6 +415,12 @@ void frmMain::initWidgetContents()
         edit->setValidator(signedValue);
 
     ui->widget_uav->hide();
+    // On a narrow window the strip's long values give way, each down to a
+    // start that still reads; the fix types all start alike, so theirs keep
+    // the end that tells them apart.
+    for (ElidedLabel *value : ui->widget_uav->findChildren<ElidedLabel *>())
+        value->setMinimumLength(6);
+    ui->uav_state_gps_status_text->setElideMode(Qt::ElideLeft);
     ui->btnConfigRobot->setEnabled(false);
     ui->btnDeleteRobot->setEnabled(false);
 

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QTableView>
 #include <QTextCodec>
 #include <QWidget>
+#include <QWindow>
 
 void setUtf8Codec(bool enable)
 {
@@ -54,10 +57,103 @@ QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &min
     return {QPoint(qMax(centred.x(), available.x()), qMax(centred.y(), available.y())), fitted};
 }
 
+namespace {
+
+// A layout nested in another keeps the sizes its items had when it was last
+// activated; on a window built and changed before it is shown they can be far
+// from the sizes they have now. Children come after their parent in
+// findChildren: backwards, every layout is brought up to date before the one
+// that holds its widget.
+void refreshLayouts(QWidget *widget)
+{
+    const QList<QWidget *> below = widget->findChildren<QWidget *>();
+    for (auto it = below.crbegin(); it != below.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    if (QLayout *layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+} // namespace
+
 void centerOnScreen(QWidget *widget)
 {
+    refreshLayouts(widget);
     const QSize minimum = widget->minimumSizeHint().expandedTo(widget->minimumSize());
     widget->setGeometry(fittedGeometry(screenRect(true), widget->size(), minimum));
+}
+
+QPoint framePositionInside(const QRect &frame, const QRect &area)
+{
+    const int x = qMax(area.left(), qMin(frame.left(), area.right() + 1 - frame.width()));
+    const int y = qMax(area.top(), qMin(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+namespace {
+
+// Puts its window's frame at the wished position, or inside the available
+// area of its screen where it would leave it, once the window is exposed: by
+// then the window manager has put its frame around it. The window's own frame
+// geometry can lag behind the frame; the platform's margins are read afresh.
+// One placement per window: a newer one replaces it.
+class ExposedPlacement : public QObject
+{
+public:
+    ExposedPlacement(QWidget *window, const QPoint &wished)
+        : QObject(window), window(window), wished(wished)
+    {
+        const QString name = QStringLiteral("exposedPlacement");
+        qDeleteAll(window->findChildren<QObject *>(name, Qt::FindDirectChildrenOnly));
+        setObjectName(name);
+        if (placed())
+            deleteLater();
+        else
+            window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && placed())
+            deleteLater();
+        return false;
+    }
+
+private:
+    // False while the window is not exposed, or its frame is still being made
+    // (margins taken then can come out negative).
+    bool placed()
+    {
+        QWindow *handle = window->windowHandle();
+        if (!handle->isExposed())
+            return false;
+        const QMargins margins = handle->frameMargins();
+        if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+            return false;
+        const QRect frame = window->geometry().marginsAdded(margins);
+        const QPoint inside = framePositionInside(QRect(wished, frame.size()), window->screen()->availableGeometry());
+        if (inside != frame.topLeft())
+            window->move(window->pos() + (inside - frame.topLeft()));
+        return true;
+    }
+
+    QWidget *window;
+    QPoint wished;
+};
+
+} // namespace
+
+void showInsideScreen(QWidget *window, const QPoint &position)
+{
+    window->move(position);
+    window->show();
+    new ExposedPlacement(window, position);
 }
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons)

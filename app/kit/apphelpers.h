@@ -23,8 +23,20 @@ QPoint centeredPosition(const QRect &area, const QSize &size);
 // when it fits; on a smaller area shrunk to it (never below minimum) and kept
 // with its top-left corner inside, so its title bar stays reachable.
 QRect fittedGeometry(const QRect &available, const QSize &size, const QSize &minimum);
-// Places the widget by fittedGeometry in the available area of screenRect.
+// Places the widget by fittedGeometry in the available area of screenRect, at
+// least at the minimum its layouts give it once refreshed: a stale, larger
+// minimum would make the window grow past the screen as it is shown.
 void centerOnScreen(QWidget *widget);
+
+// Where a window's frame goes so that it lies in area: where it is when it
+// does, else moved the least way in; a frame larger than the area keeps its
+// top-left corner, and so its title bar, inside.
+QPoint framePositionInside(const QRect &frame, const QRect &area);
+// Shows a top-level window with its frame's top-left corner at position,
+// moved inside the available area of its screen when its frame would leave
+// it. The frame is known only once the window manager has put it around the
+// window, so the window is placed again as it is first exposed.
+void showInsideScreen(QWidget *window, const QPoint &position);
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);
 void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool editable, bool stretchLast);

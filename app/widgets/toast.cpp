@@ -11,7 +11,10 @@ Toast::Toast(QWidget *parent, const QString &text, int hMargin, int vMargin, con
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    // The attribute above works inside Qt only. The window itself takes no
+    // clicks at the display server (transparent for input), and it bypasses
+    // the window manager, whose frame around it would take them instead.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint);
 
     label = new QLabel(this);
     auto *layout = new QHBoxLayout(this);

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTextCodec>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -52,6 +53,9 @@ private slots:
     void centring();
     void fitting_data();
     void fitting();
+    void centringReadsTheMinimumOfNow();
+    void frameKeptInside_data();
+    void frameKeptInside();
     void framelessFlags();
     void fontAndCodec();
     void tableViewSetup();
@@ -227,6 +231,62 @@ void TestAppKit::fitting()
     QFETCH(QSize, minimum);
     QFETCH(QRect, expected);
     QCOMPARE(fittedGeometry(available, size, minimum), expected);
+}
+
+// A window whose nested column lost its tallest part after its layouts last
+// ran, as the main window's panels are trimmed while it is built: it opens
+// at the minimum it has now and keeps its height as it is shown.
+void TestAppKit::centringReadsTheMinimumOfNow()
+{
+    const QRect available = screenRect(true);
+    QWidget window;
+    auto *top = new QVBoxLayout(&window);
+    auto *page = new QWidget(&window);
+    auto *row = new QHBoxLayout(page);
+    auto *column = new QVBoxLayout;
+    row->addLayout(column);
+    auto *tall = new QWidget(page);
+    tall->setMinimumHeight(available.height() + 100);
+    auto *rest = new QWidget(page);
+    rest->setMinimumHeight(available.height() / 2);
+    column->addWidget(tall);
+    column->addWidget(rest);
+    top->addWidget(page);
+    window.layout()->activate();
+    tall->hide();
+
+    window.resize(available.width() / 2, available.height() + 200);
+    centerOnScreen(&window);
+    QVERIFY(window.height() <= available.height());
+    const QRect opened = window.geometry();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    QCOMPARE(window.geometry().size(), opened.size());
+}
+
+void TestAppKit::frameKeptInside_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("inside: unmoved") << QRect(100, 50, 744, 301) << screen << QPoint(100, 50);
+    QTest::newRow("touching every edge: unmoved") << QRect(0, 0, 1024, 768) << screen << QPoint(0, 0);
+    QTest::newRow("title bar above the screen") << QRect(-1, -20, 744, 301) << screen << QPoint(0, 0);
+    QTest::newRow("past the right edge") << QRect(400, 100, 744, 301) << screen << QPoint(280, 100);
+    QTest::newRow("past the bottom edge") << QRect(30, 600, 744, 301) << screen << QPoint(30, 467);
+    QTest::newRow("larger than the area: top-left kept inside") << QRect(-50, -40, 1100, 800) << screen << QPoint(0, 0);
+    QTest::newRow("panel at the top") << QRect(32, 0, 744, 301) << QRect(0, 28, 1280, 772) << QPoint(32, 28);
+    QTest::newRow("second screen") << QRect(1900, -20, 744, 301) << QRect(1920, 0, 1366, 768) << QPoint(1920, 0);
+}
+
+void TestAppKit::frameKeptInside()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+    QCOMPARE(framePositionInside(frame, area), expected);
 }
 
 void TestAppKit::framelessFlags()

@@ -37,6 +37,14 @@ QWidget *fixedWidth(QWidget *widget, int width)
     return named(widget);
 }
 
+QWidget *narrowLabel(QWidget *window, bool withToolTip)
+{
+    auto *label = new QLabel(QStringLiteral("连接设置"), window);
+    if (withToolTip)
+        label->setToolTip(label->text());
+    return fixedWidth(label, 20);
+}
+
 QWidget *placeholderEdit(QWidget *window, int width)
 {
     auto *edit = new QLineEdit(window);
@@ -101,8 +109,8 @@ const QList<Case> &cases()
 {
     static const QList<Case> all = {
         {"label that fits", [](QWidget *w) { return named(new QLabel(QStringLiteral("连接设置"), w)); }, ""},
-        {"label too narrow", [](QWidget *w) { return fixedWidth(new QLabel(QStringLiteral("连接设置"), w), 20); },
-         "probe: \"连接设置\" needs"},
+        {"label too narrow", [](QWidget *w) { return narrowLabel(w, false); }, "probe: \"连接设置\" needs"},
+        {"label too narrow, whole as a tool tip", [](QWidget *w) { return narrowLabel(w, true); }, ""},
         {"placeholder elided", [](QWidget *w) { return placeholderEdit(w, 120); }, "probe placeholder:"},
         {"placeholder whole", [](QWidget *w) { return placeholderEdit(w, 400); }, ""},
         {"path cut", [](QWidget *w) { return pathEdit(w, false); }, "probe: \"/root/Documents"},

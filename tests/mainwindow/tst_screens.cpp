@@ -1,5 +1,6 @@
 // Shows the window on a real X display and walks every page the navigation
-// reaches, in both looks and at the default window size and 1280x800, with
+// reaches, in both looks, at the default window size and at 1280x800,
+// 1366x768 and 1024x768 (small laptop screens), with
 // the combo boxes, tables and lists holding the longest texts the station
 // puts there. On every page each text must be drawable with the station's
 // fonts (no empty boxes in place of Chinese characters), must fit the room its
@@ -122,7 +123,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<PageVisit>("visit");
         for (const bool dark : {true, false}) {
-            for (const QSize &size : {QSize(1216, 948), QSize(1280, 800)}) {
+            for (const QSize &size : {QSize(1216, 948), QSize(1280, 800), QSize(1366, 768), QSize(1024, 768)}) {
                 int index = 0;
                 for (const PageVisit &visit : pageVisits()) {
                     const QString tag = QStringLiteral("%1 %2x%3 %4 %5")

@@ -5,6 +5,7 @@
 // window manager's close) ends the process within 3 s whatever boxes are open,
 // ones out of sight too, and the next station starts; on a small screen the
 // window opens inside it.
+#include "screenview.h"
 #include "stationconfig.h"
 #include "testdisplay.h"
 #include "vehiclepeer.h"
@@ -16,146 +17,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
 const QString kMainTitle = QStringLiteral("Corvanthel地面站");
 const QString kErrorTitle = QStringLiteral("错误");
-
-// What the window manager shows, read through a connection of the test's own.
-class ScreenView
-{
-public:
-    explicit ScreenView(const QByteArray &display)
-        : dpy(XOpenDisplay(display.constData()))
-    {
-    }
-    ~ScreenView()
-    {
-        if (dpy)
-            XCloseDisplay(dpy);
-    }
-    ScreenView(const ScreenView &) = delete;
-    ScreenView &operator=(const ScreenView &) = delete;
-
-    bool windowManagerRunning() { return !windows(root(), "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
-
-    // The managed windows, bottom to top.
-    QVector<Window> stacking() { return windows(root(), "_NET_CLIENT_LIST_STACKING"); }
-
-    QVector<Window> named(const QString &title)
-    {
-        QVector<Window> found;
-        for (Window w : stacking())
-            if (name(w) == title)
-                found << w;
-        return found;
-    }
-
-    Window transientFor(Window w)
-    {
-        Window owner = None;
-        return XGetTransientForHint(dpy, w, &owner) ? owner : Window(None);
-    }
-
-    Window activeWindow()
-    {
-        const QVector<Window> active = windows(root(), "_NET_ACTIVE_WINDOW");
-        return active.isEmpty() ? Window(None) : active.first();
-    }
-
-    bool viewable(Window w)
-    {
-        XWindowAttributes a;
-        return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
-    }
-
-    // The window with the frame the window manager put around it, on the screen.
-    QRect frame(Window w)
-    {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy, w, &a))
-            return {};
-        int x = 0, y = 0;
-        Window child = None;
-        XTranslateCoordinates(dpy, w, root(), 0, 0, &x, &y, &child);
-        QVector<long> extents = cardinals(w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
-        extents.resize(4);
-        return QRect(x, y, a.width, a.height)
-            .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
-    }
-
-    void withdraw(Window w)
-    {
-        XUnmapWindow(dpy, w);
-        XSync(dpy, False);
-    }
-
-    // What the window manager sends when the operator closes a window with it.
-    void askToClose(Window w)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy, w, False, NoEventMask, &e);
-        XSync(dpy, False);
-    }
-
-private:
-    Window root() { return DefaultRootWindow(dpy); }
-
-    QVector<long> cardinals(Window w, const char *property)
-    {
-        QVector<long> values;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 4096, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data) == Success && data && format == 32) {
-            const auto *longs = reinterpret_cast<const long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                values << longs[i];
-        }
-        if (data)
-            XFree(data);
-        return values;
-    }
-
-    QVector<Window> windows(Window w, const char *property)
-    {
-        QVector<Window> out;
-        for (long value : cardinals(w, property))
-            if (value != None)
-                out << Window(value);
-        return out;
-    }
-
-    QString name(Window w)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *data = nullptr;
-        QString text;
-        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
-                               XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success
-            && data)
-            text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
-        if (data)
-            XFree(data);
-        return text;
-    }
-
-    Display *dpy;
-};
 
 // One station process on the test's display, its output kept for reading.
 class StationProcess
@@ -227,16 +92,15 @@ private slots:
     {
         TestDisplay display;
         QVERIFY(display.start(false, 1920, 1080));
-        QProcess openbox;
+        QVERIFY(display.startWindowManager());
         ScreenView view(display.name());
-        QVERIFY(startWindowManager(openbox, view));
         writeConfig({StationConfig::Robot{1, QStringLiteral("127.0.0.1"), QStringLiteral("UAV"), QStringLiteral("UAV1"),
                                           QString()}});
         BatteryVehicle vehicle;
 
         auto station = std::make_unique<StationProcess>();
-        Window main = None;
-        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
+        ScreenView::WindowId main = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != 0, 60000);
         // On a screen larger than the window: its own size, centred.
         QTRY_COMPARE_WITH_TIMEOUT(view.frame(main), QRect(352, 66, 1216, 948), 5000);
 
@@ -249,7 +113,7 @@ private slots:
         vehicle.charge = 0.15f;
         QTest::qWait(1500);
         QCOMPARE(view.named(kErrorTitle).size(), 1);
-        const Window box = view.named(kErrorTitle).first();
+        const ScreenView::WindowId box = view.named(kErrorTitle).first();
         QCOMPARE(view.transientFor(box), main);
 
         // A click on the main window, clear of the box: the window takes it,
@@ -277,20 +141,18 @@ private slots:
         QVERIFY(sinceClose.elapsed() <= 3000);
         QCOMPARE(station->process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(station->process.exitCode(), 0);
-        QTRY_VERIFY(view.named(kErrorTitle).isEmpty() && mainWindow(view) == None);
+        QTRY_VERIFY(view.named(kErrorTitle).isEmpty() && mainWindow(view) == 0);
 
         // The next station starts at once, and the window manager's close
         // ends it too while its box is up.
         station = std::make_unique<StationProcess>();
-        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != 0, 60000);
         QVERIFY2(station->started(), station->output.constData());
         QTRY_COMPARE_WITH_TIMEOUT(view.named(kErrorTitle).size(), 1, 30000);
         view.askToClose(main);
         QVERIFY2(station->endsWithin(3000), "the station still runs 3 s after the window manager's close");
         QCOMPARE(station->process.exitCode(), 0);
         QTRY_VERIFY(view.stacking().isEmpty());
-        openbox.terminate();
-        openbox.waitForFinished(5000);
     }
 
     // 1280x800 is lower than the window: it opens inside the screen, its
@@ -299,14 +161,13 @@ private slots:
     {
         TestDisplay display;
         QVERIFY(display.start(false, 1280, 800));
-        QProcess openbox;
+        QVERIFY(display.startWindowManager());
         ScreenView view(display.name());
-        QVERIFY(startWindowManager(openbox, view));
         writeConfig({});
 
         StationProcess station;
-        Window main = None;
-        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
+        ScreenView::WindowId main = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != 0, 60000);
         QTest::qWait(1000);
         const QRect frame = view.frame(main);
         QVERIFY2(QRect(0, 0, 1280, 800).contains(frame),
@@ -316,25 +177,13 @@ private slots:
 
         click(display, closeButton(frame));
         QVERIFY2(station.endsWithin(3000), "✖ did not end the station");
-        openbox.terminate();
-        openbox.waitForFinished(5000);
     }
 
 private:
-    static bool startWindowManager(QProcess &openbox, ScreenView &view)
+    static ScreenView::WindowId mainWindow(ScreenView &view)
     {
-        openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!openbox.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !view.windowManagerRunning(); ++i)
-            QTest::qWait(50);
-        return view.windowManagerRunning();
-    }
-
-    static Window mainWindow(ScreenView &view)
-    {
-        const QVector<Window> found = view.named(kMainTitle);
-        return found.isEmpty() ? Window(None) : found.first();
+        const QVector<ScreenView::WindowId> found = view.named(kMainTitle);
+        return found.isEmpty() ? ScreenView::WindowId(0) : found.first();
     }
 
     // ✖, the last button of the title bar.

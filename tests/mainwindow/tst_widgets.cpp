@@ -1,7 +1,8 @@
 // The small widgets and rules of the main window: toast, floating message
-// panel, icon fonts, custom data segment editor, maximise toggle and the
-// vehicle address rule.
+// panel, eliding label, icon fonts, custom data segment editor, maximise
+// toggle and the vehicle address rule.
 #include "customdatasegmentui.h"
+#include "elidedlabel.h"
 #include "iconhelper.h"
 #include "inputrules.h"
 #include "maximizetoggle.h"
@@ -9,6 +10,7 @@
 #include "transparentwidget.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -97,6 +99,64 @@ private slots:
         panel->show();
         panel->move(target);
         QCOMPARE(panel->pos(), expected);
+    }
+
+    // In a row that has room the label shows its whole text; squeezed, it
+    // gives way down to the room of its first few characters and the
+    // ellipsis, shows the text elided where it was told to and the whole
+    // text as its tool tip; widened again, all of it.
+    void elidedLabelGivesWayOnANarrowRow_data()
+    {
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<int>("minimumLength");
+        QTest::addColumn<Qt::TextElideMode>("mode");
+        QTest::addColumn<QString>("shownStart");
+        QTest::addColumn<QString>("shownEnd");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("room enough") << 600 << 6 << Qt::ElideRight << "GPS_FIX_TYPE_RTK_FLOATR" << "";
+        QTest::newRow("squeezed") << 160 << 1 << Qt::ElideRight << "GPS" << ellipsis;
+        QTest::newRow("squeezed to its least") << 20 << 1 << Qt::ElideRight << "G" << ellipsis;
+        QTest::newRow("squeezed, six characters kept") << 20 << 6 << Qt::ElideRight << "GPS_FI" << ellipsis;
+        QTest::newRow("squeezed, elided at the start") << 20 << 6 << Qt::ElideLeft << ellipsis << "FLOATR";
+    }
+
+    void elidedLabelGivesWayOnANarrowRow()
+    {
+        QFETCH(int, rowWidth);
+        QFETCH(int, minimumLength);
+        QFETCH(Qt::TextElideMode, mode);
+        QFETCH(QString, shownStart);
+        QFETCH(QString, shownEnd);
+        const QString value = QStringLiteral("GPS_FIX_TYPE_RTK_FLOATR");
+        QWidget row;
+        auto *layout = new QHBoxLayout(&row);
+        auto *caption = new QLabel(QStringLiteral("GPS状态:"), &row);
+        auto *label = new ElidedLabel(&row);
+        label->setMinimumLength(minimumLength);
+        label->setElideMode(mode);
+        label->setText(value);
+        layout->addWidget(caption);
+        layout->addWidget(label);
+        layout->addStretch();
+        row.resize(rowWidth, 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCOMPARE(label->text(), value);
+        // Never narrower than its first characters and the ellipsis.
+        const QString least = value.left(minimumLength) + QChar(0x2026);
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(least));
+        const QString shown = label->shownText();
+        QVERIFY2(shown.startsWith(shownStart) && shown.endsWith(shownEnd), qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        if (shown == value) {
+            QCOMPARE(label->width(), label->sizeHint().width());
+            QTRY_VERIFY(label->toolTip().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(label->toolTip(), value);
+        row.resize(600, 40);
+        QTRY_COMPARE(label->shownText(), value);
+        QTRY_VERIFY(label->toolTip().isEmpty());
     }
 
     // Two private-use ranges belong to the "iconfont" instance, everything else

@@ -77,7 +77,7 @@ bool showsPicture(const QLabel *label)
 
 void checkLabel(const QLabel *label, QStringList &out)
 {
-    if (label->text().isEmpty() || showsPicture(label))
+    if (label->text().isEmpty() || showsPicture(label) || label->toolTip() == label->text())
         return;
     if (label->wordWrap()) {
         compare(label, QString(), label->text(), QSize(0, label->heightForWidth(label->width())), label->size(), out);

@@ -14,7 +14,7 @@ namespace ScreenAudit {
 
 // Every visible text below root (root included) that is cut, clipped or
 // elided. A line edit whose text is cut passes when its tool tip carries the
-// whole text, and so does an item-view cell.
+// whole text, and so do a label and an item-view cell.
 QStringList misfits(QWidget *root);
 
 // Texts below root drawn in a colour of their own (a widget's own style sheet

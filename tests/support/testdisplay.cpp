@@ -1,5 +1,6 @@
 #include "testdisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -55,6 +56,7 @@ TestDisplay::~TestDisplay()
 {
     if (connection)
         XCloseDisplay(connection);
+    end(windowManager);
     end(compositor);
     end(server);
 }
@@ -94,6 +96,28 @@ bool TestDisplay::compositorRunning() const
 {
     const Atom selection = XInternAtom(connection, "_NET_WM_CM_S0", False);
     return XGetSelectionOwner(connection, selection) != None;
+}
+
+bool TestDisplay::startWindowManager()
+{
+    windowManager = spawn({"openbox", "--sm-disable"});
+    for (int i = 0; i < 200 && !windowManagerRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return windowManagerRunning();
+}
+
+bool TestDisplay::windowManagerRunning() const
+{
+    const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool found = XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success && count == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 QImage TestDisplay::grab(const QRect &rect) const
