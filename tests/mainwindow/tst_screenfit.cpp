@@ -147,7 +147,7 @@ private slots:
         QFETCH(PageVisit, visit);
         for (const QString &name : qAsConst(visit.clicks))
             widget<QAbstractButton>(qPrintable(name))->click();
-        waitUntilLaidOut();
+        ScreenAudit::waitUntilLaidOut(window);
         keepPicture(QString::fromLatin1(visit.name));
         const QRect frame = view->frame(window->winId());
         for (const QString &text : qAsConst(visit.controls)) {
@@ -170,7 +170,7 @@ private slots:
         QTRY_COMPARE(widget<QLabel>("uav_state_gps_status_text")->text(), QStringLiteral("GPS_FIX_TYPE_RTK_FLOATR"));
         QTRY_COMPARE(widget<QLabel>("uav_control_state_text")->text(), QStringLiteral("COMMAND_CONTROL"));
         QTRY_COMPARE(widget<QLabel>("uav_px4_mode_text")->text(), QStringLiteral("AUTO.FOLLOW_TARGET"));
-        waitUntilLaidOut();
+        ScreenAudit::waitUntilLaidOut(window);
         keepPicture(QStringLiteral("status strip"));
         QVERIFY(screen.contains(onScreen(strip)));
         for (ElidedLabel *value : strip->findChildren<ElidedLabel *>()) {
@@ -249,27 +249,6 @@ private:
             if (candidate->window() == window && candidate->isVisible() && shownText(candidate) == text)
                 found << candidate;
         return found;
-    }
-
-    // A page settles in steps (posted layout requests, items a page fills as
-    // it shows): it is looked at once nothing moves any more.
-    void waitUntilLaidOut()
-    {
-        const auto layout = [this] {
-            QVector<QRect> places;
-            for (const QWidget *w : window->findChildren<QWidget *>())
-                if (w->isVisible())
-                    places << QRect(w->mapTo(window, QPoint()), w->size());
-            return places;
-        };
-        QVector<QRect> before = layout();
-        for (int tries = 0; tries < 50; ++tries) {
-            QTest::qWait(100);
-            const QVector<QRect> now = layout();
-            if (now == before)
-                return;
-            before = now;
-        }
     }
 
     void keepPicture(const QString &name)

@@ -158,7 +158,7 @@ private slots:
             turnTo(turn.first, turn.second);
         QWidget *shown = visit.window.isEmpty() ? window : window->findChild<QWidget *>(visit.window);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        waitUntilLaidOut(shown);
+        ScreenAudit::waitUntilLaidOut(shown);
 
         QVERIFY(shown->grab().save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png")));
         const QStringList faults = undrawable(shown) + ScreenAudit::misfits(shown) + ScreenAudit::lowContrast(shown);
@@ -168,28 +168,6 @@ private slots:
     }
 
 private:
-    // A page settles in steps (posted layout requests, items a page fills as
-    // it shows, each resizing its neighbours), more slowly on a busy machine:
-    // the audit reads it once nothing moves any more.
-    static void waitUntilLaidOut(QWidget *top)
-    {
-        const auto layout = [top] {
-            QVector<QRect> places;
-            for (const QWidget *widget : top->findChildren<QWidget *>())
-                if (widget->isVisible())
-                    places << QRect(widget->mapTo(top, QPoint()), widget->size());
-            return places;
-        };
-        QVector<QRect> before = layout();
-        for (int tries = 0; tries < 50; ++tries) {
-            QTest::qWait(100);
-            const QVector<QRect> now = layout();
-            if (now == before)
-                return;
-            before = now;
-        }
-    }
-
     QAbstractButton *button(const char *name)
     {
         auto *found = window->findChild<QAbstractButton *>(QString::fromLatin1(name));

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -375,6 +376,25 @@ void checkContrast(const QWidget *widget, const QString &what, const QColor &for
 }
 
 }  // namespace
+
+void waitUntilLaidOut(QWidget *top)
+{
+    const auto layout = [top] {
+        QVector<QRect> places;
+        for (const QWidget *widget : top->findChildren<QWidget *>())
+            if (widget->isVisible())
+                places << QRect(widget->mapTo(top, QPoint()), widget->size());
+        return places;
+    };
+    QVector<QRect> before = layout();
+    for (int tries = 0; tries < 50; ++tries) {
+        QTest::qWait(100);
+        const QVector<QRect> now = layout();
+        if (now == before)
+            return;
+        before = now;
+    }
+}
 
 QString describe(const QWidget *widget)
 {

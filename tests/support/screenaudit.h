@@ -24,6 +24,12 @@ QStringList misfits(QWidget *root);
 // out.
 QStringList lowContrast(QWidget *root);
 
+// Waits until no visible widget below top moves or resizes any more: a page
+// settles in steps (posted layout requests, items a page fills as it shows,
+// each resizing its neighbours), more slowly on a busy machine. Gives up
+// after about five seconds and leaves the judging to the caller.
+void waitUntilLaidOut(QWidget *top);
+
 // How a widget is named in the lines above: its object name, or its class
 // and the nearest named ancestor.
 QString describe(const QWidget *widget);
