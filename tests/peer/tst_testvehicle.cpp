@@ -384,7 +384,11 @@ void TestTestVehicle::parameterLoadFillsEveryPage()
     toUgv1.send(load, -1);
     toUav2.send(load, 2);
     QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 2).size(), 1, 5000);
-    QVERIFY(vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(load)) + '\n'));
+    // The two vehicles read their loads on their own: UGV1 may print its line
+    // after UAV2's answer is in. It would answer before printing, so from then
+    // on any answer of its own is on its way.
+    const QString ugvLine = QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(load)) + '\n';
+    QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(ugvLine), qPrintable(ugvLine), 5000);
     QTest::qWait(200);
     QVERIFY(parameterGroups(station.frames, -1).isEmpty());
 
