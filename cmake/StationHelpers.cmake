@@ -96,7 +96,10 @@ function(station_test_run name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # Sanitized code runs two to three times slower.
+  # The limit only ends a test that hangs. Beside other work, or on two cores
+  # with the suite run in parallel, a test takes up to twice as long as on a
+  # quiet machine, and sanitized code runs two to three times slower again.
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
   if(STATION_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
