@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -305,6 +306,8 @@ private Q_SLOTS:
         ShowImage *player = makePlayer("dying", server.url("/a"));
         std::vector<bool> reports;
         player->onStall([&reports](bool stalled) { reports.push_back(stalled); });
+        // The player outlives this function, also when a check ends it early.
+        const auto forget = qScopeGuard([player] { player->onStall({}); });
         player->start();
         QTRY_COMPARE_WITH_TIMEOUT(player->getVideoWidth(), 320, streamTimeoutMs);
         // A busy machine may take longer than the rule to the first picture,
