@@ -189,15 +189,16 @@ private slots:
     void boxSelectionReachesOverlay()
     {
         std::vector<WindowPosition> boxes;
-        const QMetaObject::Connection taken = connect(overlay(), &FrameSelectionLabel::frameSelectionMode, this,
-                                                      [&](WindowPosition p) { boxes.push_back(p); });
+        // The overlay outlives this function, also when a check ends it early.
+        QObject context;
+        connect(overlay(), &FrameSelectionLabel::frameSelectionMode, &context,
+                [&](WindowPosition p) { boxes.push_back(p); });
         station->widget<QAbstractButton>("pushButton_boxSelection")->click();
         const QRect picture = shownPicture();
         const QPoint from = picture.topLeft() + QPoint(picture.width() / 4, picture.height() / 4);
         const QPoint to = picture.topLeft() + QPoint(picture.width() * 3 / 4, picture.height() * 2 / 3);
         drag(from, to);
         QTRY_COMPARE(boxes.size(), size_t(1));
-        disconnect(taken);
         const WindowPosition box = boxes.front();
         QCOMPARE(int(box.mode), 1);
         const double scale = double(picture.width()) / kFrameWidth;
@@ -252,8 +253,9 @@ private slots:
 
         // Its knob takes the pointer: dragged to the right it drives.
         int drives = 0;
-        const QMetaObject::Connection uav = connect(stick, &Joystick::sendUAVCommand, this, [&drives] { ++drives; });
-        const QMetaObject::Connection ugv = connect(stick, &Joystick::sendUGVCommand, this, [&drives] { ++drives; });
+        QObject context;
+        connect(stick, &Joystick::sendUAVCommand, &context, [&drives] { ++drives; });
+        connect(stick, &Joystick::sendUGVCommand, &context, [&drives] { ++drives; });
         const QPoint knob = onScreen().center();
         display->movePointer(knob);
         QTest::qWait(50);
@@ -265,8 +267,6 @@ private slots:
         QTRY_VERIFY(drives > 0);
         display->releaseButton(1);
         QTest::qWait(300);
-        disconnect(uav);
-        disconnect(ugv);
 
         // Unticked, it leaves the video.
         station->button("checkBox_isShowJoystick")->click();
