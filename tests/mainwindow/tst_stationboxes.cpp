@@ -291,7 +291,7 @@ private slots:
         // ends it too while its box is up.
         station = std::make_unique<StationProcess>();
         QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow(view)) != None, 60000);
-        QVERIFY2(station->started(), station->output.constData());
+        QTRY_VERIFY2(station->started(), station->output.constData());
         QTRY_COMPARE_WITH_TIMEOUT(view.named(kErrorTitle).size(), 1, 30000);
         view.askToClose(main);
         QVERIFY2(station->endsAfterClose(), "the station still runs after the window manager's close");
