@@ -5,9 +5,15 @@ set(STATION_WARNINGS -Wall -Wextra)
 # What every test runs with. Each test program makes itself a new HOME
 # (tests/support/testhome.cpp), so GStreamer's plug-in registry is kept in the
 # build folder: without it each test process (and each RTSP test peer) scans
-# every plug-in again, which takes seconds on a busy machine.
+# every plug-in again, which takes seconds on a busy machine. Tests only read
+# it: four plug-ins (LADSPA, LV2, frei0r, libvisual) count the home among what
+# they depend on, so under a new home GStreamer would scan them again and
+# rewrite the whole registry in every process, seconds on the thread that
+# starts a stream. A run brings it up to date once, before the tests
+# (tests/CMakeLists.txt).
+set(STATION_GSTREAMER_REGISTRY ${PROJECT_BINARY_DIR}/gstreamer-registry.bin)
 set(STATION_TEST_ENVIRONMENT
-  "STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${PROJECT_BINARY_DIR}/gstreamer-registry.bin")
+  "STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR};STATION_BINARY_DIR=${PROJECT_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;GST_REGISTRY=${STATION_GSTREAMER_REGISTRY};GST_REGISTRY_UPDATE=no")
 
 # station_library(NAME SOURCES... [QT components...]) is plain add_library with
 # our warnings and include path; subsystems add their own link libraries.
@@ -86,10 +92,14 @@ function(station_test_run name)
     list(PREPEND command ${PROJECT_SOURCE_DIR}/tests/netns-run.sh)
   endif()
   add_test(NAME ${name} COMMAND ${command})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED gstreamer_registry)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # Sanitized code runs two to three times slower.
+  # The limit only ends a test that hangs. Beside other work, or on two cores
+  # with the suite run in parallel, a test takes up to twice as long as on a
+  # quiet machine, and sanitized code runs two to three times slower again.
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
   if(STATION_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()

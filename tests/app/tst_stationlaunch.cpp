@@ -6,6 +6,7 @@
 #include "boxrecorder.h"
 #include "ffmpegwidget.h"
 #include "frmmain.h"
+#include "rosbridgetestserver.h"
 #include "rtsptestserver.h"
 #include "stationmain.h"
 #include "tileserver.h"
@@ -19,7 +20,6 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTimer>
-#include <QWebSocketServer>
 #include <QtTest>
 
 #include <memory>
@@ -130,8 +130,8 @@ void TestStationLaunch::videoPagePlaysAStream()
 
 void TestStationLaunch::threeDViewConnects()
 {
-    QWebSocketServer rosbridge(QStringLiteral("rosbridge"), QWebSocketServer::NonSecureMode);
-    QVERIFY(rosbridge.listen(QHostAddress::LocalHost, 9090));
+    RosbridgeTestServer rosbridge;
+    QVERIFY(rosbridge.listen());
     button("open_rviz_btn")->click();
     QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("connectionState")->text(), QStringLiteral("已连接 ws://127.0.0.1:9090"),
                               20000);

@@ -268,11 +268,12 @@ void TestComTool::receiveBoxKeepsTheNewestLines()
     QString shown;
     QElapsedTimer timer;
     timer.start();
-    // Done when the last bytes sent are the last shown.
+    // Done when the last bytes sent are the last shown; a loaded machine
+    // takes minutes over the whole burst.
     do {
         QTest::qWait(100);
         shown = text->toPlainText().remove(QLatin1Char('\n'));
-    } while (!(far.bytesToWrite() == 0 && !shown.isEmpty() && expected.endsWith(shown)) && timer.elapsed() < 30000);
+    } while (!(far.bytesToWrite() == 0 && !shown.isEmpty() && expected.endsWith(shown)) && timer.elapsed() < 180000);
     QCOMPARE(text->document()->blockCount(), frmComTool::kMaxReceiveLines);
     QVERIFY(expected.endsWith(shown));
     QVERIFY(shown.size() < expected.size());

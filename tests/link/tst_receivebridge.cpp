@@ -1,5 +1,6 @@
 // Runs in a private network namespace (the station's fixed ports and the
 // multicast group stay on this test's own loopback).
+#include "arrivaldeadline.h"
 #include "rcommunicationbridge.h"
 #include "recordfiller.h"
 #include "vehiclepeer.h"
@@ -112,7 +113,7 @@ void TestReceiveBridge::initTestCase()
 {
     bridge = new RCommunicationBridge;
     // The TCP listener starts a second after the multicast one.
-    QTRY_VERIFY_WITH_TIMEOUT(bridge->tcpListening() && bridge->multicastReceiving(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->tcpListening() && bridge->multicastReceiving(), kArrivalDeadlineMs);
 }
 
 void TestReceiveBridge::cleanupTestCase()
@@ -146,7 +147,7 @@ void TestReceiveBridge::multicastDispatchesEveryReceivedType()
     peer.sendMulticast(filledRecord<ParamSettings>(), 4);
     peer.sendMulticast(filledRecord<SwarmCommand>(), 4);
 
-    QTRY_COMPARE_WITH_TIMEOUT(swarm.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(swarm.count(), 1, kArrivalDeadlineMs);
     for (QSignalSpy *s : {&uav, &text, &gimbal, &vision, &ugv, &heartbeat, &detection, &control, &command, &params})
         QCOMPARE(s->count(), 1);
     QCOMPARE(uav.at(0).at(0).value<UAVState>(), filledRecord<UAVState>());
@@ -165,7 +166,7 @@ void TestReceiveBridge::unicastToPortArrives()
     Heartbeat hb;
     hb.count = 42;
     peer.sendUnicastBytes(VehiclePeer::frame(hb, 9));
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, kArrivalDeadlineMs);
     QCOMPARE(heartbeat.at(0).at(0).toInt(), 9);
     QCOMPARE(heartbeat.at(0).at(1).value<Heartbeat>().count, 42);
 }
@@ -178,7 +179,7 @@ void TestReceiveBridge::unboundTypesEmitNothing()
     peer.sendMulticast(filledRecord<ModeSelection>(), 1);
     peer.sendMulticastBytes(QByteArray("garbage that is not a frame"));
     peer.sendMulticast(Heartbeat{}, 1);  // marks the end
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, kArrivalDeadlineMs);
     QCOMPARE(command.count(), 0);
 }
 
@@ -199,7 +200,7 @@ void TestReceiveBridge::tcpCoalescedAndSplitFrames()
         QVERIFY(peer.sendTcpBytes(stream.mid(i, 1)));
         if (i % 97 == 0) QTest::qWait(1);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 5, kArrivalDeadlineMs);
     for (int i = 0; i < 5; ++i) QCOMPARE(int(states.at(i).at(0).value<UAVState>().uav_id), i + 1);
 }
 
@@ -213,7 +214,7 @@ void TestReceiveBridge::twoVehiclesConnectedAtOnce()
         QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 11", ""}, 11, 1));
         QVERIFY(peer.sendTcp(TextInfo{round, 0, "from 12", ""}, 12, 2));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 6, kArrivalDeadlineMs);
     QSet<int> senders;
     for (const auto &args : texts) senders.insert(args.at(0).toInt());
     QCOMPARE(senders, (QSet<int>{11, 12}));
@@ -224,7 +225,7 @@ void TestReceiveBridge::ugvKeyArrivesNegative()
     QSignalSpy ugv(bridge, &RCommunicationBridge::signalUGVState);
     QVERIFY(connectFrom(3));
     QVERIFY(peer.sendTcp(filledRecord<UGVState>(), 256 - 3, 3));
-    QTRY_COMPARE_WITH_TIMEOUT(ugv.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ugv.count(), 1, kArrivalDeadlineMs);
     QCOMPARE(ugv.at(0).at(0).toInt(), -3);
 }
 
@@ -234,9 +235,9 @@ void TestReceiveBridge::badHeaderClosesOnlyThatConnection()
     QVERIFY(connectFrom(4));
     QVERIFY(connectFrom(5));
     QVERIFY(peer.sendTcpBytes(QByteArray("NOT A FRAME AT ALL"), 4));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.tcp(4)->state(), QAbstractSocket::UnconnectedState, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.tcp(4)->state(), QAbstractSocket::UnconnectedState, kArrivalDeadlineMs);
     QVERIFY(peer.sendTcp(Heartbeat{1, "still here"}, 5, 5));
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat.count(), 1, kArrivalDeadlineMs);
     QCOMPARE(heartbeat.at(0).at(1).value<Heartbeat>().message, std::string("still here"));
 }
 
@@ -252,14 +253,14 @@ void TestReceiveBridge::wrongSourceIsDropped()
     peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.3"));
     s.mode = "genuine";
     peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.2"));
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, kArrivalDeadlineMs);
     QTest::qWait(100);
     QCOMPARE(states.count(), 1);
     QCOMPARE(states.at(0).at(0).value<UAVState>().mode, std::string("genuine"));
     bridge->clearExpectedSource(6);
     s.mode = "unregistered key passes";
     peer.sendUnicastBytes(VehiclePeer::frame(s, 6), QHostAddress("127.0.0.3"));
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kArrivalDeadlineMs);
 }
 
 void TestReceiveBridge::burstsWhileTheGuiThreadIsBusy_data()
@@ -284,7 +285,7 @@ template <class R> void TestReceiveBridge::burst(int count, bool expectEvery)
         if (n % 16 == 0) QThread::usleep(500);  // within what the socket buffer holds
     }
     holdGuiThread(300);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0 && stampOf(recordAt<R>(spy, spy.count() - 1)) == count, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0 && stampOf(recordAt<R>(spy, spy.count() - 1)) == count, kArrivalDeadlineMs);
     QTest::qWait(50);
     if (expectEvery) {
         QCOMPARE(spy.count(), count);
@@ -332,18 +333,18 @@ void TestReceiveBridge::ownComputerAddressesForLocalVehicles()
     UAVState s = filledRecord<UAVState>();
     s.uav_id = 31;
     peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 31), QHostAddress(QStringLiteral("127.0.0.5")));
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, kArrivalDeadlineMs);
 
     // Any other registration must match exactly.
     s.uav_id = 32;
     for (int i = 0; i < 3; ++i)
         peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.3")));
-    QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, kArrivalDeadlineMs);
     QCOMPARE(rejected.at(0).at(0).toInt(), 32);
     QCOMPARE(rejected.at(0).at(1).toString(), QStringLiteral("127.0.0.2"));
     QCOMPARE(rejected.at(0).at(2).toString(), QStringLiteral("127.0.0.3"));
     peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.2")));
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, kArrivalDeadlineMs);
     // At most one report per vehicle in 10 s, however many are dropped.
     peer.sendMulticastBytesFrom(VehiclePeer::frame(s, 32), QHostAddress(QStringLiteral("127.0.0.3")));
     QTest::qWait(1500);
@@ -383,9 +384,9 @@ void TestReceiveBridge::connectionBounds()
         QCOMPARE(!closedByStation(vehicles.tcp(i), kept[i] ? 300 : 2000), kept[i]);
         if (kept[i]) QVERIFY(vehicles.sendTcp(TextInfo{i, 0, "kept", ""}, 40 + i, i));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), int(kept.count(true)), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), int(kept.count(true)), kArrivalDeadlineMs);
     for (int i = 0; i < from.size(); ++i) vehicles.tcp(i)->abort();
-    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), before, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), before, kArrivalDeadlineMs);
     bridge->setMaxTcpConnections(RCommunicationBridge::kDefaultMaxTcpConnections);
 }
 
@@ -401,7 +402,7 @@ void TestReceiveBridge::unfinishedFrameIsClosedAfterItsDeadline()
         QVERIFY(vehicles.sendTcpBytes(frame.mid(i, step), 0));
         QTest::qWait(100);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, kArrivalDeadlineMs);
     // A frame left unfinished (a byte now and then) is closed after its 2 s.
     QVERIFY(vehicles.connectTcp(1, QHostAddress(QStringLiteral("127.0.4.2"))));
     QElapsedTimer t;
@@ -424,7 +425,7 @@ void TestReceiveBridge::silentPeerIsDroppedAndMayComeBack()
     const QHostAddress address(QStringLiteral("127.0.5.1"));
     QVERIFY(vehicle.connectTcp(0, address));
     QVERIFY(vehicle.sendTcp(TextInfo{1, 0, "hello", ""}, 23, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, kArrivalDeadlineMs);
     // A half-open link (a vehicle gone without a word) is closed after 15 s.
     QElapsedTimer t;
     t.start();
@@ -433,7 +434,7 @@ void TestReceiveBridge::silentPeerIsDroppedAndMayComeBack()
     // The same vehicle connects again and is heard.
     QVERIFY(vehicle.connectTcp(0, address));
     QVERIFY(vehicle.sendTcp(TextInfo{2, 0, "back", ""}, 23, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, kArrivalDeadlineMs);
     QCOMPARE(recordAt<TextInfo>(texts, 1).message, std::string("back"));
 }
 
@@ -464,9 +465,9 @@ void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
     }
     // Multicast goes on meanwhile.
     QVERIFY(peer.sendMulticast(TextInfo{5, 0, "multicast while out of descriptors", ""}, 24) > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, kArrivalDeadlineMs);
     // The repeated failures are told once, for the window, with the system's reason.
-    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 1, kArrivalDeadlineMs);
     const auto fault = faults.at(0).at(0).value<ReceiveFault>();
     QCOMPARE(fault.kind, ReceiveFault::AcceptErrors);
     QCOMPARE(fault.port, int(VehiclePeer::kStationTcpPort));
@@ -478,9 +479,9 @@ void TestReceiveBridge::outOfDescriptorsNewConnectionsAreClosed()
     VehiclePeer vehicle;
     QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.6.1"))));
     QVERIFY(vehicle.sendTcp(TextInfo{6, 0, "after", ""}, 24, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, kArrivalDeadlineMs);
     // The failure has ended, and the window is told so.
-    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(faults.count(), 2, kArrivalDeadlineMs);
     const auto recovered = faults.at(1).at(0).value<ReceiveFault>();
     QCOMPARE(recovered.kind, ReceiveFault::Accepting);
     QCOMPARE(receiveFaultLevel(recovered), 0);
@@ -499,10 +500,13 @@ void TestReceiveBridge::badFrameLinesAreRateLimited()
     const QByteArray garbage = VehiclePeer::frame(TextInfo{1, 0, "x", ""}, 25).left(20) + QByteArray(30, 'x');
     for (int i = 0; i < 500; ++i) peer.sendMulticastBytes(garbage);
     peer.sendMulticast(TextInfo{1, 0, "marks the end", ""}, 25);
-    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, kArrivalDeadlineMs);
     QTest::qWait(1100);
     peer.sendMulticastBytes(garbage);
-    QTest::qWait(200);
+    // Read in order: once the next record is in, the line about the
+    // garbage before it has been written.
+    peer.sendMulticast(TextInfo{1, 0, "marks the end again", ""}, 25);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 2, kArrivalDeadlineMs);
     std::cout.flush();
     std::fflush(stdout);
     ::dup2(savedStdout, 1);

@@ -4,6 +4,7 @@
 // registered vehicles' connections served when idle connections hold every
 // slot, also when the vehicles share one address. Runs in a private network
 // namespace (the station's ports and group stay on this test's loopback).
+#include "arrivaldeadline.h"
 #include "multicastroute.h"
 #include "rawsockets.h"
 #include "routedadapter.h"
@@ -106,7 +107,7 @@ private slots:
         QVERIFY(holder >= 0);
         RCommunicationBridge bridge;
         QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
-        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, failed).size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, failed).size(), 1, kArrivalDeadlineMs);
         const ReceiveFault fault = faultsOf(faults, failed).first();
         QCOMPARE(fault.port, port);
         QVERIFY(!fault.error.isEmpty());
@@ -119,20 +120,20 @@ private slots:
         QVERIFY(type == SOCK_STREAM ? !bridge.tcpListening() : !bridge.multicastReceiving());
 
         ::close(holder);
-        QTRY_VERIFY_WITH_TIMEOUT(type == SOCK_STREAM ? bridge.tcpListening() : bridge.multicastReceiving(), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, recovered).size(), 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(type == SOCK_STREAM ? bridge.tcpListening() : bridge.multicastReceiving(), kArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, recovered).size(), 1, kArrivalDeadlineMs);
         QVERIFY(faultsOf(faults, recovered).first().repeats > 0);
         QCOMPARE(receiveFaultLevel(faultsOf(faults, recovered).first()), 0);
 
         QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
         VehiclePeer vehicle;
         if (type == SOCK_STREAM) {
-            QTRY_VERIFY_WITH_TIMEOUT(vehicle.connectTcp(0), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(vehicle.connectTcp(0), kArrivalDeadlineMs);
             QVERIFY(vehicle.sendTcp(Heartbeat{1, "over TCP"}, 3));
         } else {
             QVERIFY(vehicle.sendMulticast(Heartbeat{1, "to the group"}, 3) > 0);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, kArrivalDeadlineMs);
     }
 
     void groupIsJoinedOnceRouted()
@@ -142,7 +143,7 @@ private slots:
         RCommunicationBridge bridge;
         QSignalSpy faults(&bridge, &RCommunicationBridge::signalReceiveFault);
         QSignalSpy heartbeats(&bridge, &RCommunicationBridge::signalHeartbeat);
-        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1, kArrivalDeadlineMs);
         const ReceiveFault fault = faultsOf(faults, ReceiveFault::JoinFailed).first();
         QCOMPARE(fault.group, QStringLiteral("224.0.0.88"));
         QVERIFY(receiveFaultText(fault).contains(QStringLiteral("224.0.0.88")));
@@ -151,13 +152,13 @@ private slots:
         // Datagrams sent to the port itself still arrive.
         VehiclePeer vehicle;
         vehicle.sendUnicastBytes(VehiclePeer::frame(Heartbeat{1, "unicast"}, 4));
-        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 1, kArrivalDeadlineMs);
 
         QVERIFY(route.putBack());
-        QTRY_VERIFY_WITH_TIMEOUT(bridge.multicastJoined(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(bridge.multicastJoined(), kArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(faultsOf(faults, ReceiveFault::Joined).size(), 1, kArrivalDeadlineMs);
         QVERIFY(vehicle.sendMulticast(Heartbeat{2, "to the group"}, 4) > 0);
-        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(heartbeats.count(), 2, kArrivalDeadlineMs);
         QCOMPARE(faultsOf(faults, ReceiveFault::JoinFailed).size(), 1);
     }
 
@@ -276,9 +277,9 @@ private slots:
         QSignalSpy states(&bridge, &RCommunicationBridge::signalUavState);
         VehiclePeer vehicles;
         // UAV2 is heard first: its connection is the idlest of all, and keeps its slot.
-        QTRY_VERIFY_WITH_TIMEOUT(vehicles.connectTcp(1, QHostAddress(QStringLiteral("127.0.0.2"))), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(vehicles.connectTcp(1, QHostAddress(QStringLiteral("127.0.0.2"))), kArrivalDeadlineMs);
         QVERIFY(vehicles.sendTcp(stateOf(2, 1), 2, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, kArrivalDeadlineMs);
 
         // 264 idle connections from 66 addresses, four each: 255 get a slot.
         std::vector<int> idle;
@@ -288,8 +289,8 @@ private slots:
             idle.push_back(fd);
         }
         const auto closedIdle = [&idle] { return std::count_if(idle.begin(), idle.end(), closedByPeer); };
-        QTRY_COMPARE_WITH_TIMEOUT(bridge.tcpConnectionCount(), RCommunicationBridge::kDefaultMaxTcpConnections, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(closedIdle(), 264 - 255, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.tcpConnectionCount(), RCommunicationBridge::kDefaultMaxTcpConnections, kArrivalDeadlineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(closedIdle(), 264 - 255, kArrivalDeadlineMs);
 
         // The registered vehicle connects again and again (each time as soon as
         // it closed the last), and is heard every time.
@@ -297,18 +298,18 @@ private slots:
             if (round > 1) vehicles.tcp(0)->abort();
             QVERIFY(vehicles.connectTcp(0, QHostAddress(QStringLiteral("127.0.0.1"))));
             QVERIFY(vehicles.sendTcp(stateOf(1, round), 1, 0));
-            QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1 + int(round), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1 + int(round), kArrivalDeadlineMs);
             QCOMPARE(states.last().at(0).value<UAVState>().stamp_sec, round);
             if (round > 1) continue;
             // It took an idle connection's slot; an unregistered newcomer takes none.
             QCOMPARE(closedIdle(), 264 - 255 + 1);
             const int newcomer = connectFrom(0x7F000801u, VehiclePeer::kStationTcpPort);
-            QTRY_VERIFY_WITH_TIMEOUT(closedByPeer(newcomer), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(closedByPeer(newcomer), kArrivalDeadlineMs);
             ::close(newcomer);
         }
         QCOMPARE(vehicles.tcp(1)->state(), QAbstractSocket::ConnectedState);
         QVERIFY(vehicles.sendTcp(stateOf(2, 2), 2, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<UAVState>().uav_id, uint8_t(2), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<UAVState>().uav_id, uint8_t(2), kArrivalDeadlineMs);
 
         for (int fd : idle) ::close(fd);
     }

@@ -22,12 +22,17 @@ namespace {
 TestDisplay *display = nullptr;
 bool composited = false;
 
-// Generous: the first picture waits for GStreamer to start, which a busy machine slows.
-constexpr int kPictureDeadlineMs = 20000;
+// Generous: on a busy machine the route's switch alone (GStreamer's start and
+// the GL sink's context, on the window's thread) takes seconds, and the first
+// connection that takes longer than the stall rule is restarted before the
+// picture comes.
+constexpr int kPictureDeadlineMs = 60000;
 // The 3 s rule counts from the last picture shown, which a busy machine may
 // have shown well before the server went: it is timed exactly in the stream
 // watch's own test, and here only its outcome is checked.
-constexpr int kStallDeadlineMs = 15000;
+constexpr int kStallDeadlineMs = 30000;
+// What the window paints reaches the screen when a busy machine gets to it.
+constexpr int kPaintDeadlineMs = 10000;
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 240;
 
@@ -177,22 +182,23 @@ private slots:
         const QRect telemetry(picture.right() - 260, picture.top(), 260, 90);
         QTRY_VERIFY_WITH_TIMEOUT(share(videoArea().copy(telemetry), [](QRgb c) { return near(c, 255, 255, 255, 12); })
                                      > 0.01,
-                                 2000);
+                                 kPaintDeadlineMs);
     }
 
     // A box dragged over the picture reaches the overlay, in frame pixels.
     void boxSelectionReachesOverlay()
     {
         std::vector<WindowPosition> boxes;
-        const QMetaObject::Connection taken = connect(overlay(), &FrameSelectionLabel::frameSelectionMode, this,
-                                                      [&](WindowPosition p) { boxes.push_back(p); });
+        // The overlay outlives this function, also when a check ends it early.
+        QObject context;
+        connect(overlay(), &FrameSelectionLabel::frameSelectionMode, &context,
+                [&](WindowPosition p) { boxes.push_back(p); });
         station->widget<QAbstractButton>("pushButton_boxSelection")->click();
         const QRect picture = shownPicture();
         const QPoint from = picture.topLeft() + QPoint(picture.width() / 4, picture.height() / 4);
         const QPoint to = picture.topLeft() + QPoint(picture.width() * 3 / 4, picture.height() * 2 / 3);
         drag(from, to);
         QTRY_COMPARE(boxes.size(), size_t(1));
-        disconnect(taken);
         const WindowPosition box = boxes.front();
         QCOMPARE(int(box.mode), 1);
         const double scale = double(picture.width()) / kFrameWidth;
@@ -214,7 +220,7 @@ private slots:
         QTRY_VERIFY(stick->isVisible());
         // It takes its final size when it first paints.
         const auto onScreen = [stick] { return QRect(stick->mapToGlobal(QPoint(0, 0)), stick->size()); };
-        QTRY_COMPARE(onScreen().size(), QSize(102, 102));
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen().size(), QSize(102, 102), kPaintDeadlineMs);
         const QRect area = playerOnScreen();
         const QRect lowerLeft(area.left(), area.center().y(), area.width() / 2, area.height() / 2);
         QVERIFY2(lowerLeft.contains(onScreen().topLeft()),
@@ -225,12 +231,15 @@ private slots:
                                 .arg(area.y())
                                 .arg(area.width())
                                 .arg(area.height())));
-        QTest::qWait(300);
         const QRect square(onScreen().topLeft() - area.topLeft(), onScreen().size());
-        const QImage around = videoArea(QStringLiteral("joystick")).copy(square);
         // Its light rim and the cyan knob show ...
-        QVERIFY2(share(around, [](QRgb c) { return near(c, 51, 224, 255, 30); }) > 0.01, qPrintable(describe(around)));
-        QVERIFY2(share(around, [](QRgb c) { return near(c, 200, 200, 200, 30); }) > 0.03, qPrintable(describe(around)));
+        const auto knobColour = [](QRgb c) { return near(c, 51, 224, 255, 30); };
+        const auto rimColour = [](QRgb c) { return near(c, 200, 200, 200, 30); };
+        QImage around;
+        QTRY_VERIFY2_WITH_TIMEOUT((around = videoArea().copy(square),
+                                   share(around, knobColour) > 0.01 && share(around, rimColour) > 0.03),
+                                  qPrintable(describe(around)), kPaintDeadlineMs);
+        videoArea(QStringLiteral("joystick"));
         // ... and outside its disc the picture shows as it did before: the
         // corners of the square are the static lower bars of the test stream.
         const QRect corner(square.topRight() - QPoint(square.width() / 8, 0), QSize(square.width() / 8, square.height() / 8));
@@ -244,8 +253,9 @@ private slots:
 
         // Its knob takes the pointer: dragged to the right it drives.
         int drives = 0;
-        const QMetaObject::Connection uav = connect(stick, &Joystick::sendUAVCommand, this, [&drives] { ++drives; });
-        const QMetaObject::Connection ugv = connect(stick, &Joystick::sendUGVCommand, this, [&drives] { ++drives; });
+        QObject context;
+        connect(stick, &Joystick::sendUAVCommand, &context, [&drives] { ++drives; });
+        connect(stick, &Joystick::sendUGVCommand, &context, [&drives] { ++drives; });
         const QPoint knob = onScreen().center();
         display->movePointer(knob);
         QTest::qWait(50);
@@ -257,8 +267,6 @@ private slots:
         QTRY_VERIFY(drives > 0);
         display->releaseButton(1);
         QTest::qWait(300);
-        disconnect(uav);
-        disconnect(ugv);
 
         // Unticked, it leaves the video.
         station->button("checkBox_isShowJoystick")->click();
@@ -276,19 +284,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->streamStalled(), kStallDeadlineMs);
         qInfo("notice after %lld ms", clock.elapsed());
         QTRY_VERIFY(!feedbackLines(station->window, {QStringLiteral("视频中断")}).isEmpty());
-        // The notice is written over the video area, amber on a dark plate.
-        QTest::qWait(200);
-        const QImage shot = videoArea(QStringLiteral("stalled"));
+        // The notice is written over the video area, amber on a dark plate,
+        // once the window has painted.
         const auto amber = [](QRgb c) { return near(c, 255, 190, 0, 40); };
         QRect middle(0, 0, 240, 90);
-        middle.moveCenter(QRect(QPoint(0, 0), shot.size()).center());
-        QVERIFY2(share(shot.copy(middle), amber) > 0.05, qPrintable(describe(shot.copy(middle))));
+        middle.moveCenter(QRect(QPoint(0, 0), player()->size()).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(share(videoArea().copy(middle), amber) > 0.05,
+                                  qPrintable(describe(videoArea().copy(middle))), kPaintDeadlineMs);
+        videoArea(QStringLiteral("stalled"));
 
         QVERIFY(server.start());
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay()->streamStalled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay()->streamStalled(), kPictureDeadlineMs);
         QVERIFY(!feedbackLines(station->window, {QStringLiteral("视频已恢复")}).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(videoArea()), kPictureDeadlineMs);
-        QTRY_COMPARE(share(videoArea().copy(middle), amber), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(share(videoArea().copy(middle), amber), 0.0, kPaintDeadlineMs);
         videoArea(QStringLiteral("resumed"));
     }
 };

@@ -2,6 +2,7 @@
 // multicast group, a re-plugged network adapter, the TCP port held by another
 // program at start; and a fleet whose connections are opened at start never
 // keeps the station from listening.
+#include "arrivaldeadline.h"
 #include "multicastroute.h"
 #include "routedadapter.h"
 #include "stationfixture.h"
@@ -56,7 +57,7 @@ private slots:
         QVERIFY(route.isAway());
         Station station;
         const QString group = QStringLiteral("224.0.0.88");
-        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), group).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), group).isEmpty(), kArrivalDeadlineMs);
         qInfo().noquote() << feedbackLine(station, QStringLiteral("ERROR"), group);
         QVERIFY(feedbackLine(station, QStringLiteral("ERROR"), group).contains(QStringLiteral("组播路由")));
         QVERIFY(toastShows(station, group));
@@ -104,16 +105,16 @@ private slots:
         Station station;
         station.add(QStringLiteral("UAV1"), QStringLiteral("127.0.0.1"));
         const QString port = QString::number(VehiclePeer::kStationTcpPort);
-        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), port).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("ERROR"), port).isEmpty(), kArrivalDeadlineMs);
         qInfo().noquote() << feedbackLine(station, QStringLiteral("ERROR"), port);
 
         ::close(holder);
-        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), port).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!feedbackLine(station, QStringLiteral("INFO"), port).isEmpty(), kArrivalDeadlineMs);
         VehiclePeer vehicle;
         QVERIFY(vehicle.connectTcp(0));
         UavStateSource states(1);
         QVERIFY(vehicle.sendTcp(states.next(), 1));
-        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(1)->getUAVState().stamp_sec, states.state.stamp_sec, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(1)->getUAVState().stamp_sec, states.state.stamp_sec, kArrivalDeadlineMs);
     }
 
     // The station connects to its vehicles at start. Their local ports come
@@ -160,7 +161,7 @@ private slots:
         QVERIFY(vehicle.connectTcp(0, QHostAddress(QStringLiteral("127.0.1.7"))));
         UavStateSource states(7);
         QVERIFY(vehicle.sendTcp(states.next(), 7));
-        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(7)->getUAVState().stamp_sec, states.state.stamp_sec, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(station.hub()->robots.value(7)->getUAVState().stamp_sec, states.state.stamp_sec, kArrivalDeadlineMs);
         for (int fd : accepted) ::close(fd);
         ::close(vehicles);
     }

@@ -5,35 +5,11 @@
 #include "stationfixture.h"
 
 #include "main_window.h"
-
-#include <QWebSocket>
-#include <QWebSocketServer>
+#include "rosbridgetestserver.h"
 
 namespace {
 
 const QString kUrl = QStringLiteral("ws://127.0.0.1:9090");
-
-// The vehicle's rosbridge server: counts the subscriptions it receives.
-class RosbridgeServer : public QObject
-{
-public:
-    RosbridgeServer()
-        : server(QStringLiteral("rosbridge"), QWebSocketServer::NonSecureMode)
-    {
-        connect(&server, &QWebSocketServer::newConnection, this, [this] {
-            client = server.nextPendingConnection();
-            connect(client, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-                if (text.contains(QLatin1String("\"op\":\"subscribe\"")))
-                    ++subscriptions;
-            });
-        });
-    }
-    bool listen() { return server.listen(QHostAddress::LocalHost, 9090); }
-
-    QWebSocketServer server;
-    QPointer<QWebSocket> client;
-    int subscriptions = 0;
-};
 
 } // namespace
 
@@ -92,13 +68,13 @@ void TestThreeDViewLink::failureToConnectIsReported()
 
 void TestThreeDViewLink::lostConnectionIsReportedAndReopeningStartsAfresh()
 {
-    RosbridgeServer rosbridge;
+    RosbridgeTestServer rosbridge;
     QVERIFY(rosbridge.listen());
     station->button("open_rviz_btn")->click();
-    QTRY_COMPARE(rosbridge.subscriptions, 5);
+    QTRY_COMPARE(rosbridge.subscriptions(), 5);
     QTRY_COMPARE(viewState(), QStringLiteral("已连接 ws://127.0.0.1:9090"));
 
-    rosbridge.client->abort();
+    rosbridge.abortClient();
     QTRY_COMPARE(errorLines().size(), 1);
     QVERIFY2(errorLines()[0].contains(QStringLiteral("3D视图连接中断 ws://127.0.0.1:9090")), qPrintable(errorLines()[0]));
     QVERIFY2(viewState().startsWith(QStringLiteral("连接中断 ws://127.0.0.1:9090")), qPrintable(viewState()));
@@ -106,12 +82,12 @@ void TestThreeDViewLink::lostConnectionIsReportedAndReopeningStartsAfresh()
     // Closing and opening the view again connects and subscribes afresh.
     station->button("close_rviz_btn")->click();
     station->button("open_rviz_btn")->click();
-    QTRY_COMPARE(rosbridge.subscriptions, 10);
+    QTRY_COMPARE(rosbridge.subscriptions(), 10);
     QTRY_COMPARE(viewState(), QStringLiteral("已连接 ws://127.0.0.1:9090"));
 
     // Closing on purpose is no failure.
     station->button("close_rviz_btn")->click();
-    QTRY_VERIFY(rosbridge.client.isNull() || rosbridge.client->state() == QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY(!rosbridge.clientConnected());
     QTest::qWait(300);
     QCOMPARE(errorLines().size(), 1);
 }

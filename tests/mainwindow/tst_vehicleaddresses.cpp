@@ -1,5 +1,6 @@
 // Which sender addresses the real window accepts for a registered vehicle, and
 // what the operator sees when records come from the wrong one.
+#include "arrivaldeadline.h"
 #include "stationfixture.h"
 
 #include <QProcess>
@@ -25,7 +26,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (peer.sendMulticastBytesFrom(VehiclePeer::frame(source.next(), 1), QHostAddress(QStringLiteral("127.0.0.5"))),
              uav->getUAVState().stamp_sec > 0),
-            5000);
+            kArrivalDeadlineMs);
         QVERIFY(feedbackLines(station.window).filter(QStringLiteral("不符")).isEmpty());
     }
 
@@ -40,7 +41,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (peer.sendMulticastBytesFrom(VehiclePeer::frame(source.next(), 2), QHostAddress(QStringLiteral("127.0.0.2"))),
              uav->getUAVState().stamp_sec > 0),
-            5000);
+            kArrivalDeadlineMs);
         QTest::qWait(100);
         const int32_t heard = uav->getUAVState().stamp_sec;
         for (int i = 0; i < 20; ++i) {
@@ -48,7 +49,7 @@ private slots:
             QTest::qWait(50);
         }
         const QString expected = QStringLiteral("UAV2 的消息来自 127.0.0.3，与登记的地址 127.0.0.2 不符，已丢弃");
-        QTRY_COMPARE_WITH_TIMEOUT(feedbackLines(station.window).filter(expected).size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(feedbackLines(station.window).filter(expected).size(), 1, kArrivalDeadlineMs);
         QVERIFY(feedbackLines(station.window).filter(expected).first().startsWith(QStringLiteral("  [Station WARN ")));
         QTest::qWait(1200);
         QCOMPARE(feedbackLines(station.window).filter(expected).size(), 1);  // once per 10 s

@@ -63,10 +63,11 @@ bool TileServer::start(const QStringList &extraArguments)
         return false;
     process.start(QStringLiteral("/usr/bin/python3"),
                   QStringList({QStringLiteral(TILESERVER_SCRIPT), jpegPath, pngPath}) + extraArguments);
-    if (!process.waitForStarted(5000))
+    // Python starts in seconds on a busy machine.
+    if (!process.waitForStarted(30000))
         return false;
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(5000))
+        if (!process.waitForReadyRead(30000))
             return false;
     }
     port = process.readLine().trimmed().toInt();

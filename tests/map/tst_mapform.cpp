@@ -225,13 +225,18 @@ void TstMapForm::vehiclesAppearAndMove()
 void TstMapForm::screenshotOfTheMapTab()
 {
     eval(QStringLiteral("map.setZoom(19); map.setCenter(new BMap.Point(%1, %2));").arg(centre.x(), 0, 'f', 7).arg(centre.y(), 0, 'f', 7));
-    QTest::qWait(1500);
-    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    QTest::qWait(1500);  // the view settles at the new place, for the look of the shot
+    // The tiles are drawn, which a busy machine takes a while to do: the shot
+    // is not one flat colour.
+    QImage shot;
+    const auto tilesDrawn = [&] {
+        shot = form->screen()->grabWindow(form->winId()).toImage();
+        return shot.pixel(shot.width() / 2, shot.height() / 3) != shot.pixel(5, shot.height() - 5)
+               || shot.pixel(100, 100) != shot.pixel(300, 300);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tilesDrawn(), 30000);
     const QString file = QString::fromLocal8Bit(qgetenv("STATION_BINARY_DIR")) + QStringLiteral("/tests/map/mapform.png");
     QVERIFY(shot.save(file));
-    // The tiles are drawn: the shot is not one flat colour.
-    QVERIFY(shot.pixel(shot.width() / 2, shot.height() / 3) != shot.pixel(5, shot.height() - 5)
-            || shot.pixel(100, 100) != shot.pixel(300, 300));
 }
 
 void TstMapForm::drawnMarkerFillsCommandPoint()

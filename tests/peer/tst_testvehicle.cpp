@@ -1,5 +1,6 @@
 // The runnable test vehicle, run as a person runs it: a program beside the
 // station. Runs in a private network namespace (the station's fixed ports).
+#include "arrivaldeadline.h"
 #include "groundstation.h"
 #include "fleettestenv.h"
 #include "heartbeattext.h"
@@ -48,7 +49,7 @@ public:
     }
     bool finishedCleanly()
     {
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+        return process.waitForFinished(kArrivalDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }
 
@@ -293,7 +294,7 @@ void TestTestVehicle::commandsArePrintedAndEchoed()
 {
     DatagramReceiver station;
     TestVehicleProcess vehicles({"--uavs", "1", "--seconds", "20"});
-    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), kArrivalDeadlineMs);
 
     struct Case {
         QByteArray frame;
@@ -325,7 +326,7 @@ void TestTestVehicle::commandsArePrintedAndEchoed()
     for (const Case &c : cases) {
         const QString line = QStringLiteral("UAV1 <- ") + QString::fromStdString(c.text) +
                              (c.echoed ? QStringLiteral("  (echoed)") : QString()) + '\n';
-        QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(line), qPrintable(line.left(60)), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(line), qPrintable(line.left(60)), kArrivalDeadlineMs);
     }
     QTest::qWait(200);
     // Each echo is the very frame the station sent, from the vehicle's address.
@@ -364,7 +365,7 @@ void TestTestVehicle::parameterLoadFillsEveryPage()
     QFETCH(QString, someName);
     DatagramReceiver station;
     TestVehicleProcess vehicles({"--uavs", "2", "--ugvs", "1", "--seconds", "20"});
-    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UGV1 at 127.0.1.2")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UGV1 at 127.0.1.2")), kArrivalDeadlineMs);
 
     UAVParamUI page;
     const std::map<int, void (UAVParamUI::*)()> init{{1, &UAVParamUI::initUavControlParam},
@@ -383,8 +384,12 @@ void TestTestVehicle::parameterLoadFillsEveryPage()
     QVERIFY(toUav2.connected() && toUgv1.connected());
     toUgv1.send(load, -1);
     toUav2.send(load, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 2).size(), 1, 5000);
-    QVERIFY(vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(load)) + '\n'));
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 2).size(), 1, kArrivalDeadlineMs);
+    // The two vehicles read their loads on their own: UGV1 may print its line
+    // after UAV2's answer is in. It would answer before printing, so from then
+    // on any answer of its own is on its way.
+    const QString ugvLine = QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(load)) + '\n';
+    QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(ugvLine), qPrintable(ugvLine), kArrivalDeadlineMs);
     QTest::qWait(200);
     QVERIFY(parameterGroups(station.frames, -1).isEmpty());
 
@@ -419,7 +424,7 @@ void TestTestVehicle::parameterLoadFillsEveryPage()
                                 .arg(QString::fromStdString(recordText(load)))
                                 .arg(module)
                                 .arg(group.params.size());
-    QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(printed), qPrintable(printed), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(vehicles.output().contains(printed), qPrintable(printed), kArrivalDeadlineMs);
 }
 
 // An edit comes back inside the vehicle's whole group, and a later load shows
@@ -428,17 +433,17 @@ void TestTestVehicle::parameterEditsAreKeptAndEchoed()
 {
     DatagramReceiver station;
     TestVehicleProcess vehicles({"--uavs", "1", "--seconds", "20"});
-    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV1 at 127.0.0.2")), kArrivalDeadlineMs);
     CommandLine toUav1(QStringLiteral("127.0.0.2"));
     QVERIFY(toUav1.connected());
 
     toUav1.send(ParamSettings{1, {}}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 1, kArrivalDeadlineMs);
     ParamSettings control = parameterGroups(station.frames, 1).first();
 
     const std::string fence = "/communication_bridge/geo_fence/x_max";
     toUav1.send(ParamSettings{1, {ParamEntry{3, fence, "45.5"}}}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 2, kArrivalDeadlineMs);
     for (ParamEntry &entry : control.params)
         if (entry.name == fence) entry.value = "45.5";
     QCOMPARE(parameterGroups(station.frames, 1).last(), control);
@@ -449,7 +454,7 @@ void TestTestVehicle::parameterEditsAreKeptAndEchoed()
     toUav1.send(ParamSettings{3, {ParamEntry{3, "/communication_bridge/no_such_parameter", "1.0"}}}, 1);
     toUav1.send(ParamSettings{9, {}}, 1);
     toUav1.send(ParamSettings{1, {}}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(parameterGroups(station.frames, 1).size(), 3, kArrivalDeadlineMs);
     QTest::qWait(200);
     QCOMPARE(parameterGroups(station.frames, 1).size(), 3);
     QCOMPARE(parameterGroups(station.frames, 1).last(), control);
@@ -481,7 +486,7 @@ void TestTestVehicle::theHubAcceptsEveryVehicle()
     hub.startReceiver(QStringLiteral("224.0.0.88"));
     int rejected = 0;
     connect(hub.receiver, &RCommunicationBridge::signalSourceRejected, this, [&rejected] { ++rejected; });
-    QTRY_VERIFY_WITH_TIMEOUT(hub.receiver->multicastReceiving() && hub.receiver->tcpListening(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(hub.receiver->multicastReceiving() && hub.receiver->tcpListening(), kArrivalDeadlineMs);
 
     TestVehicleProcess vehicles({"--uavs", "2", "--ugvs", "1", "--seconds", "20"});
     Robot *uav1 = hub.robots.value(1);
@@ -489,7 +494,7 @@ void TestTestVehicle::theHubAcceptsEveryVehicle()
     Robot *ugv1 = hub.robots.value(-1);
     QTRY_VERIFY_WITH_TIMEOUT(uav1->getUAVState().mode == "OFFBOARD" && uav2->getUAVState().mode == "OFFBOARD" &&
                                  planarRadius(ugv1->getUGVState().position) > 19,
-                             5000);
+                             kArrivalDeadlineMs);
     for (Robot *robot : {uav1, uav2, ugv1}) {
         QVERIFY(robot->lastHeartbeatTime > 0);
         QVERIFY(robot->getCPUUsage() > 0);
@@ -505,14 +510,16 @@ void TestTestVehicle::theHubAcceptsEveryVehicle()
     move.position_ref = {1, 2, 3};
     move.Command_ID = 42;
     hub.sendRecord(move, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(uav2->getUAVCommand(), move, 5000);
-    QVERIFY(vehicles.output().contains(QStringLiteral("UAV2 <- ") + QString::fromStdString(recordText(move))));
+    QTRY_COMPARE_WITH_TIMEOUT(uav2->getUAVCommand(), move, kArrivalDeadlineMs);
+    // The vehicle prints the command after it has echoed it.
+    QTRY_VERIFY_WITH_TIMEOUT(vehicles.output().contains(QStringLiteral("UAV2 <- ") + QString::fromStdString(recordText(move))),
+                             kArrivalDeadlineMs);
     UGVCommand drive;
     drive.mode = 3;
     drive.position_ref = {4, 5};
     hub.sendRecord(drive, -1);
     QTRY_VERIFY_WITH_TIMEOUT(
-        vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(drive)) + '\n'), 5000);
+        vehicles.output().contains(QStringLiteral("UGV1 <- ") + QString::fromStdString(recordText(drive)) + '\n'), kArrivalDeadlineMs);
     QCOMPARE(rejected, 0);
 }
 
@@ -537,7 +544,7 @@ void TestTestVehicle::refusesWhatItCannotDo()
     QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), VehiclePeer::kVehicleCommandPort));
     QProcess process;
     process.start(QStringLiteral(TEST_VEHICLE_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(kArrivalDeadlineMs));
     QVERIFY(process.exitCode() != 0);
     QVERIFY2(QString::fromUtf8(process.readAllStandardError()).contains(said), qPrintable(said));
 }

@@ -3,6 +3,7 @@
 #include "main_windowclass.h"
 #include "opengl_widget.h"
 #include "rosbridgelink.h"
+#include "rosbridgetestserver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <QtTest>
 
 #include <cmath>
@@ -20,35 +19,12 @@
 
 namespace {
 
-// The vehicle's rosbridge server, on the fixed port the page connects to.
-class RosbridgePeer : public QObject
+// What the page sent since the last take, once count texts have arrived.
+QStringList takeReceived(RosbridgeTestServer &peer, int count)
 {
-    Q_OBJECT
-public:
-    RosbridgePeer()
-        : server(QStringLiteral("rosbridge"), QWebSocketServer::NonSecureMode)
-    {
-        connect(&server, &QWebSocketServer::newConnection, this, [this] {
-            client = server.nextPendingConnection();
-            connect(client, &QWebSocket::textMessageReceived, this, [this](const QString &text) { received << text; });
-        });
-    }
-    bool listen() { return server.listen(QHostAddress::LocalHost, 9090); }
-    void send(const QString &text) { client->sendTextMessage(text); }
-    // Subscriptions since the last call; waits until `count` have arrived.
-    QStringList takeReceived(int count)
-    {
-        if (!QTest::qWaitFor([&] { return received.size() >= count; }, 10000))
-            return received;
-        const QStringList texts = received;
-        received.clear();
-        return texts;
-    }
-
-    QWebSocketServer server;
-    QPointer<QWebSocket> client;
-    QStringList received;
-};
+    QTest::qWaitFor([&] { return peer.received().size() >= count; }, 10000);
+    return peer.takeReceived();
+}
 
 QString publish(const QString &topic, const QString &msg)
 {
@@ -111,14 +87,14 @@ private:
     QString stateText() const;
     QMessageBox *refusalBox() const;
 
-    std::unique_ptr<RosbridgePeer> peer;
+    std::unique_ptr<RosbridgeTestServer> peer;
     std::unique_ptr<main_window> page;
     opengl_widget *scene = nullptr;
 };
 
 void TestPointCloudPage::init()
 {
-    peer = std::make_unique<RosbridgePeer>();
+    peer = std::make_unique<RosbridgeTestServer>();
     QVERIFY(peer->listen());
     page = std::make_unique<main_window>();
     scene = page->form()->openGLWidget;
@@ -132,9 +108,9 @@ void TestPointCloudPage::cleanup()
 
 void TestPointCloudPage::connectPage(int id)
 {
-    peer->received.clear();
+    peer->takeReceived();
     page->connectRosbridge(id, QStringLiteral("127.0.0.1"));
-    QCOMPARE(peer->takeReceived(5), subscribeTexts(id));
+    QCOMPARE(takeReceived(*peer, 5), subscribeTexts(id));
     QTRY_COMPARE(stateText(), QStringLiteral("已连接 ws://127.0.0.1:9090"));
 }
 
@@ -195,7 +171,7 @@ void TestPointCloudPage::defectiveMessagesReadAsDefaults()
     };
     for (const QString &text : unrouted)
         peer->send(text);
-    peer->client->sendBinaryMessage(QByteArray("\x00\x01binary", 8));
+    peer->sendBinary(QByteArray("\x00\x01binary", 8));
     QTest::qWait(200);
     QCOMPARE(scene->gridMapCloud(), shownCloud);
     QCOMPARE(scene->optimalPath(), (QVector<float>{1, 2, 3}));
@@ -219,7 +195,7 @@ void TestPointCloudPage::defectiveMessagesReadAsDefaults()
 
     peer->send(publish(trajectoryTopic, QStringLiteral("{\"poses\":[{\"pose\":{\"position\":{\"x\":1,\"y\":1,\"z\":1}}}]}")));
     QTRY_COMPARE(scene->trajectory(), (QVector<float>{1, 1, 1}));
-    QVERIFY(peer->received.isEmpty());
+    QVERIFY(peer->received().isEmpty());
 }
 
 void TestPointCloudPage::publishesTheGoal()
@@ -233,8 +209,8 @@ void TestPointCloudPage::publishesTheGoal()
     QCOMPARE(page->form()->lineEdit_z->text(), QStringLiteral("1.2"));
     QVERIFY(!scene->isGoalMarkerShown());
     QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
-    QTRY_COMPARE(peer->received.size(), 1);
-    QCOMPARE(peer->received[0],
+    QTRY_COMPARE(peer->received().size(), 1);
+    QCOMPARE(peer->received().at(0),
              QStringLiteral("{\"msg\":{\"header\":{\"frame_id\":\"world\",\"seq\":0,\"stamp\":{\"secs\":0,\"nsecs\":0}},"
                             "\"pose\":{\"position\":{\"x\":0,\"y\":5,\"z\":1.2},"
                             "\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}}},"
@@ -248,9 +224,9 @@ void TestPointCloudPage::publishesTheGoal()
     QTRY_VERIFY(!scene->vehicleModel().isEmpty() && scene->vehicleModel()[0] > 4.0f);
     page->form()->lineEdit_x->setText(QStringLiteral("5"));
     QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
-    QTRY_COMPARE(peer->received.size(), 2);
-    QVERIFY(peer->received[1].contains(QLatin1String("\"position\":{\"x\":5,\"y\":5,\"z\":1.2}")));
-    QVERIFY(peer->received[1].contains(QLatin1String("\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}")));
+    QTRY_COMPARE(peer->received().size(), 2);
+    QVERIFY(peer->received().at(1).contains(QLatin1String("\"position\":{\"x\":5,\"y\":5,\"z\":1.2}")));
+    QVERIFY(peer->received().at(1).contains(QLatin1String("\"orientation\":{\"x\":0,\"y\":0,\"z\":-0.707107,\"w\":0.707107}")));
 }
 
 void TestPointCloudPage::refusesGoalsThatCannotBeSent_data()
@@ -284,7 +260,7 @@ void TestPointCloudPage::refusesGoalsThatCannotBeSent()
     QVERIFY(!box->isModal());
     QVERIFY(!QApplication::activeModalWidget());
     QTest::qWait(100);
-    QVERIFY(peer->received.isEmpty());
+    QVERIFY(peer->received().isEmpty());
     QVERIFY(!scene->isGoalMarkerShown());
     QCOMPARE(page->form()->lineEdit_x->text(), x);
     box->close();
@@ -298,13 +274,13 @@ void TestPointCloudPage::rightClickFillsTheFieldsOnly()
     QCOMPARE(page->form()->lineEdit_y->text(), QStringLiteral("-2.25"));
     QCOMPARE(page->form()->lineEdit_z->text(), QStringLiteral("1.2"));
     QTest::qWait(100);
-    QVERIFY(peer->received.isEmpty());
+    QVERIFY(peer->received().isEmpty());
     QVERIFY(!scene->isGoalMarkerShown());
 
     // The pick is published on send, and only then is the marker placed.
     QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
-    QTRY_COMPARE(peer->received.size(), 1);
-    QVERIFY(peer->received[0].contains(QLatin1String("\"position\":{\"x\":1.5,\"y\":-2.25,\"z\":1.2}")));
+    QTRY_COMPARE(peer->received().size(), 1);
+    QVERIFY(peer->received().at(0).contains(QLatin1String("\"position\":{\"x\":1.5,\"y\":-2.25,\"z\":1.2}")));
     QTRY_VERIFY(scene->isGoalMarkerShown());
     QCOMPARE(scene->goalMarker().size() % 3, 0);
 }
@@ -312,15 +288,14 @@ void TestPointCloudPage::rightClickFillsTheFieldsOnly()
 void TestPointCloudPage::reconnectsForAnotherVehicle()
 {
     connectPage(3);
-    QPointer<QWebSocket> first = peer->client;
     page->closeRosbridge();
-    QTRY_VERIFY(first.isNull() || first->state() == QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY(!peer->clientConnected());
     connectPage(4);
     page->form()->lineEdit_x->setText(QStringLiteral("1"));
     page->form()->lineEdit_y->setText(QStringLiteral("1"));
     QTest::mouseClick(page->form()->send_goal_btn, Qt::LeftButton);
-    QTRY_COMPARE(peer->received.size(), 1);
-    QVERIFY(peer->received[0].endsWith(QLatin1String("\"topic\":\"/uav4/corvanthel/motion_planning/goal\"}")));
+    QTRY_COMPARE(peer->received().size(), 1);
+    QVERIFY(peer->received().at(0).endsWith(QLatin1String("\"topic\":\"/uav4/corvanthel/motion_planning/goal\"}")));
     // Messages of the old vehicle's topics start nothing.
     peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
     peer->send(publish(QStringLiteral("/uav4_ego_planner_node/optimal_list/reduce_the_frequency"),
@@ -340,7 +315,7 @@ void TestPointCloudPage::disconnectAndDestructionDuringALargeDecode()
     connectPage(3);
     peer->send(large);
     QTest::qWait(20);
-    peer->client->close();
+    peer->closeClient();
     QTRY_VERIFY(stateText().startsWith(QStringLiteral("连接中断 ws://127.0.0.1:9090")));
 
     connectPage(3);
@@ -385,7 +360,7 @@ void TestPointCloudPage::connectionProblemsAreShown()
     QSignalSpy failures(page.get(), &main_window::connectionFailed);
     QTcpServer silent;
     if (problem == NoServer || problem == SilentServer)
-        peer->server.close();
+        peer->close();
     if (problem == SilentServer)
         QVERIFY(silent.listen(QHostAddress::LocalHost, 9090));
 
@@ -394,9 +369,9 @@ void TestPointCloudPage::connectionProblemsAreShown()
         peer->send(publish(pathTopic, QStringLiteral("{\"points\":[{\"x\":1,\"y\":2,\"z\":3}]}")));
         QTRY_COMPARE(scene->optimalPath().size(), 3);
         if (problem == DroppedByServer)
-            peer->client->abort();
+            peer->abortClient();
         else
-            peer->client->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("going away"));
+            peer->closeClient(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("going away"));
     } else {
         page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
     }
@@ -428,7 +403,7 @@ void TestPointCloudPage::closingIsNoFailure()
 
     // Closed while still waiting for the handshake: the open time-out must not
     // report a failure afterwards.
-    peer->server.close();
+    peer->close();
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost, 9090));
     page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
@@ -453,7 +428,7 @@ void TestPointCloudPage::reopeningSubscribesAfresh()
     QFETCH(QString, before);
     QSignalSpy failures(page.get(), &main_window::connectionFailed);
     if (before == QLatin1String("failed")) {
-        peer->server.close();
+        peer->close();
         page->connectRosbridge(3, QStringLiteral("127.0.0.1"));
         QTRY_VERIFY(stateText().startsWith(QStringLiteral("无法连接")));
         QVERIFY(peer->listen());

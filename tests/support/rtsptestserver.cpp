@@ -51,10 +51,11 @@ bool RtspTestServer::start()
         process.setProcessEnvironment(env);
     }
     process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(RTSP_TEST_SERVER_SCRIPT)} + mounts);
-    if (!process.waitForStarted(5000))
+    // Python, GObject and GStreamer start in seconds on a busy machine.
+    if (!process.waitForStarted(30000))
         return false;
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(30000))
             return false;
     }
     bool ok = false;
