@@ -50,10 +50,11 @@ set(STATION_SANITIZER_ENVIRONMENT
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 
-# station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...])
-# builds a test program and runs it (station_test_run).
+# station_test(NAME SOURCES... LIBS libs... [DISPLAY] [NETNS] [TIMEOUT s] [LABELS ...] [BUILD_ONLY])
+# builds a test program and runs it (station_test_run); BUILD_ONLY leaves its
+# runs, each with its own arguments, to station_test_run.
 function(station_test name)
-  cmake_parse_arguments(T "DISPLAY;NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;NETNS;BUILD_ONLY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   # Every test runs in a home of its own, new at each run.
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/testhome.cpp)
   target_compile_options(${name} PRIVATE ${STATION_WARNINGS})
@@ -62,6 +63,9 @@ function(station_test name)
   # such a build's compile time and little of the tests' run time.
   if(STATION_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
+  endif()
+  if(T_BUILD_ONLY)
+    return()
   endif()
   set(flags)
   foreach(flag DISPLAY NETNS)

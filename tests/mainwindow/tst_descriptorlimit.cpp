@@ -9,6 +9,7 @@
 #include "../link/rawsockets.h"
 #include "recordmetatypes.h"
 #include "stationconfig.h"
+#include "stationprocess.h"
 #include "vehiclepeer.h"
 #include "xwindowprobe.h"
 
@@ -121,35 +122,13 @@ bool raiseOwnLimit(rlim_t needed)
 }
 
 // The station on the test's X display under a hard open-file limit it cannot raise.
-class StationUnderLimit
+class StationUnderLimit : public StationProcess
 {
 public:
     explicit StationUnderLimit(int limit)
+        : StationProcess({QStringLiteral("prlimit"), QStringLiteral("--nofile=%1:%1").arg(limit)})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyRead, [this] { output += process.readAll(); });
-        process.start(QStringLiteral("prlimit"),
-                      {QStringLiteral("--nofile=%1:%1").arg(limit), QStringLiteral(STATION_EXECUTABLE)});
-        process.waitForStarted(10000);
     }
-    ~StationUnderLimit()
-    {
-        process.terminate();
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    StationUnderLimit(const StationUnderLimit &) = delete;
-    StationUnderLimit &operator=(const StationUnderLimit &) = delete;
-
-    // prlimit runs the station in its own process.
-    qint64 pid() const { return process.processId(); }
-    bool running() const { return process.state() == QProcess::Running; }
 
     // Its main window, once shown (0 if it is not within the deadline).
     uint32_t mainWindow(XWindowProbe &x)
@@ -159,9 +138,6 @@ public:
         while (!(window = x.mainWindow(pid())) && !deadline.hasExpired() && running()) QTest::qWait(200);
         return window;
     }
-
-    QProcess process;
-    QByteArray output;
 };
 
 // Pings the window again and again for duration, with the test's own events

@@ -7,12 +7,13 @@
 // elided with the whole value as a tool tip. A picture of each is kept.
 #include "elidedlabel.h"
 #include "frmmain.h"
+#include "beatinguav.h"
 #include "screenaudit.h"
 #include "screenview.h"
 #include "stationconfig.h"
+#include "sizeargument.h"
 #include "stationmain.h"
 #include "testdisplay.h"
-#include "vehiclepeer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,47 +24,32 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
 QSize screenSize(1024, 768);
 TestDisplay *display = nullptr;
 
-// A UAV reporting the longest values the strip shows, four times a second.
-struct LongValuesVehicle {
-    LongValuesVehicle()
-    {
-        state.uav_id = 1;
-        state.connected = true;
-        state.odom_valid = false;
-        state.location_source = 8;  // OPTICAL_FLOW
-        state.gps_status = 5;       // GPS_FIX_TYPE_RTK_FLOATR
-        state.mode = "AUTO.FOLLOW_TARGET";
-        state.battery_state = 24.2f;
-        control.uav_id = 1;
-        control.control_state = 2;   // COMMAND_CONTROL
-        control.pos_controller = 0;  // PX4_ORIGIN
-        peer.listen();
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            ++state.stamp_sec;
-            state.battery_percetage = charge;
-            peer.sendMulticast(Heartbeat{1, "CPUUsage:10"}, 1);
-            peer.sendMulticast(state, 1);
-            peer.sendMulticast(control, 1);
-        });
-        beat.start(250);
-    }
-    VehiclePeer peer;
-    UAVState state{};
+// A UAV reporting the longest values the strip shows.
+std::unique_ptr<BeatingUav> longValuesVehicle()
+{
+    auto uav = std::make_unique<BeatingUav>();
+    uav->state.odom_valid = false;
+    uav->state.location_source = 8;  // OPTICAL_FLOW
+    uav->state.gps_status = 5;       // GPS_FIX_TYPE_RTK_FLOATR
+    uav->state.mode = "AUTO.FOLLOW_TARGET";
+    uav->state.battery_state = 24.2f;
+    uav->charge = 1.0f;
     UAVControlState control{};
-    float charge = 1.0f;
-    QTimer beat;
-};
+    control.uav_id = 1;
+    control.control_state = 2;   // COMMAND_CONTROL
+    control.pos_controller = 0;  // PX4_ORIGIN
+    uav->alsoSent = [control](VehiclePeer &peer) { peer.sendMulticast(control, 1); };
+    return uav;
+}
 
-std::unique_ptr<LongValuesVehicle> vehicle;
+std::unique_ptr<BeatingUav> vehicle;
 
 // A page as the operator reaches it, and the controls on it that must be in
 // sight, by their text.
@@ -268,7 +254,7 @@ namespace {
 // once the station's event loop runs.
 void prepareStation()
 {
-    vehicle = std::make_unique<LongValuesVehicle>();
+    vehicle = longValuesVehicle();
     QTimer::singleShot(0, qApp, [] {
         int failures = 0;
         {
@@ -301,18 +287,9 @@ Q_COREAPP_STARTUP_FUNCTION(prepareStation)
 
 int main(int argc, char *argv[])
 {
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
-            const QList<QByteArray> parts = QByteArray(argv[++i]).split('x');
-            if (parts.size() == 2)
-                screenSize = QSize(parts.at(0).toInt(), parts.at(1).toInt());
-        } else {
-            args.push_back(argv[i]);
-        }
-    }
-    args.push_back(nullptr);
-    int count = int(args.size()) - 1;
+    const QSize asked = takeSizeArgument(argc, argv, "--screen");
+    if (!asked.isEmpty())
+        screenSize = asked;
     TestDisplay x;
     if (!x.start(false, screenSize.width(), screenSize.height()) || !x.startWindowManager()) {
         qCritical("cannot start the test's X server with a window manager");
@@ -322,7 +299,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (!writeSettings())
         return 1;
-    return stationMain(count, args.data());
+    return stationMain(argc, argv);
 }
 
 #include "tst_screenfit.moc"

@@ -6,10 +6,13 @@
 // fonts (no empty boxes in place of Chinese characters), must fit the room its
 // widget gives it, and each text coloured for attention must stand out from
 // its background. A picture of every page is kept for a look by eye.
+// "--window WxH" walks the pages at that one size only, so the sizes can run
+// side by side.
 #include "frmlinestyle.h"
 #include "frmmain.h"
 #include "recordmetatypes.h"
 #include "screenaudit.h"
+#include "sizeargument.h"
 #include "stationmain.h"
 #include "swarmcommands.h"
 #include "toast.h"
@@ -27,6 +30,8 @@
 #include <QToolBox>
 
 namespace {
+
+QSize onlyWindowSize;  // empty: every size
 
 QStringList undrawable(QWidget *page)
 {
@@ -124,6 +129,8 @@ private slots:
         QTest::addColumn<PageVisit>("visit");
         for (const bool dark : {true, false}) {
             for (const QSize &size : {QSize(1216, 948), QSize(1280, 800), QSize(1366, 768), QSize(1024, 768)}) {
+                if (!onlyWindowSize.isEmpty() && size != onlyWindowSize)
+                    continue;
                 int index = 0;
                 for (const PageVisit &visit : pageVisits()) {
                     const QString tag = QStringLiteral("%1 %2x%3 %4 %5")
@@ -144,8 +151,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(PageVisit, visit);
         button(dark ? "radioButton_dark_style" : "radioButton_light_style")->click();
-        window->resize(size);
-        QTRY_COMPARE(window->size(), size);
+        // The minimum height follows the width (wrapped texts): at a new
+        // width the first resize may stop at the old minimum.
+        QTRY_COMPARE((window->resize(size), window->size()), size);
         raiseAlerts();
 
         for (const QString &name : qAsConst(visit.clicks)) {
@@ -248,5 +256,13 @@ private:
     int nextLevel = 0;
 };
 
-QTEST_MAIN(TestScreens)
+int main(int argc, char *argv[])
+{
+    onlyWindowSize = takeSizeArgument(argc, argv, "--window");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_screens.moc"

@@ -5,13 +5,14 @@
 // window manager's close) ends the process whatever boxes are open,
 // ones out of sight too, and the next station starts; on a small screen the
 // window opens inside it.
+#include "beatinguav.h"
 #include "screenview.h"
 #include "stationconfig.h"
+#include "stationprocess.h"
 #include "testdisplay.h"
 #include "vehiclepeer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -21,72 +22,6 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("Corvanthel地面站");
 const QString kErrorTitle = QStringLiteral("错误");
-// A box that kept the station alive would keep it for good; a busy machine
-// takes some seconds to end a sanitized station.
-constexpr int kEndDeadlineMs = 60000;
-
-// One station process on the test's display, its output kept for reading.
-class StationProcess
-{
-public:
-    StationProcess()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process, &QProcess::readyRead, [this] { output += process.readAll(); });
-        process.start(QStringLiteral(STATION_EXECUTABLE), QStringList());
-    }
-    ~StationProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    bool started() const { return output.contains("当前版本:"); }
-    // Waits for the end after a close; false when the process still runs at
-    // the deadline.
-    bool endsAfterClose()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(kEndDeadlineMs);
-        qInfo("the station ran %lld ms after the close", clock.elapsed());
-        return ended;
-    }
-
-    QProcess process;
-    QByteArray output;
-};
-
-// A UAV on 127.0.0.1: heartbeats and states four times a second with the
-// charge of the moment; it takes the station's commands.
-struct BatteryVehicle {
-    BatteryVehicle()
-    {
-        state.uav_id = 1;
-        state.connected = true;
-        state.odom_valid = true;
-        state.battery_state = 22.0f;
-        peer.listen();
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            ++state.stamp_sec;
-            state.battery_percetage = charge;
-            peer.sendMulticast(Heartbeat{1, "CPUUsage:10"}, 1);
-            peer.sendMulticast(state, 1);
-        });
-        beat.start(250);
-    }
-    VehiclePeer peer;
-    UAVState state{};
-    float charge = 0.15f;
-    QTimer beat;
-};
-
 }  // namespace
 
 class TestStationBoxes : public QObject
@@ -107,7 +42,7 @@ private slots:
         ScreenView view(display.name());
         writeConfig({StationConfig::Robot{1, QStringLiteral("127.0.0.1"), QStringLiteral("UAV"), QStringLiteral("UAV1"),
                                           QString()}});
-        BatteryVehicle vehicle;
+        BeatingUav vehicle;
 
         auto station = std::make_unique<StationProcess>();
         ScreenView::WindowId main = 0;
