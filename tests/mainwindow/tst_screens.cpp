@@ -168,11 +168,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         ScreenAudit::waitUntilLaidOut(shown);
 
+        // On a busy machine a change of look can reach a page's layout after
+        // the layout has looked settled (a 2 px narrower panel was seen): what
+        // is still wrong after a wait is a fault.
+        QStringList faults;
+        const bool readable = QTest::qWaitFor(
+            [&] {
+                faults = undrawable(shown) + ScreenAudit::misfits(shown) + ScreenAudit::lowContrast(shown);
+                return faults.isEmpty();
+            },
+            5000);
         QVERIFY(shown->grab().save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png")));
-        const QStringList faults = undrawable(shown) + ScreenAudit::misfits(shown) + ScreenAudit::lowContrast(shown);
         if (shown != window)
             shown->hide();
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(readable, qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
 private:
