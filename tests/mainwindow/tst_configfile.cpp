@@ -71,12 +71,15 @@ bool receiverBinds()
 }
 
 // 4 KB of random bytes after which Qt's reader takes the map service's group
-// into a value: the first seed whose bytes end inside a quote.
+// into a value: the first seed whose bytes end inside a quote. Each seed is
+// tried in a file of its own: QSettings keeps what it read of a file while its
+// size and time stamp stay the same, and these files are all of one size,
+// written within the same millisecond.
 QByteArray noiseThatRunsOn(const QByteArray &after)
 {
     QTemporaryDir dir;
-    const QString probe = dir.filePath(QStringLiteral("probe.ini"));
     for (quint32 seed = 1;; ++seed) {
+        const QString probe = dir.filePath(QStringLiteral("probe-%1.ini").arg(seed));
         QRandomGenerator random(seed);
         QByteArray noise(4096, '\0');
         random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / int(sizeof(quint32)));
