@@ -370,10 +370,11 @@ void TestReceiveBridge::connectionBounds()
 {
     QFETCH(QStringList, from);
     QFETCH(QList<bool>, kept);
-    // Earlier tests left connections open; six more may come.
-    QTRY_VERIFY(bridge->tcpConnectionCount() >= 0);
-    const int before = bridge->tcpConnectionCount();
-    bridge->setMaxTcpConnections(before + 6);
+    // Connections earlier tests left open fall silent and are dropped after
+    // 15 s, on a busy machine while this test counts: start from none.
+    peer.abortTcp();
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), 0, kArrivalDeadlineMs);
+    bridge->setMaxTcpConnections(6);
     VehiclePeer vehicles;
     QSignalSpy texts(bridge, &RCommunicationBridge::signalTextInfo);
     for (int i = 0; i < from.size(); ++i) {
@@ -386,7 +387,7 @@ void TestReceiveBridge::connectionBounds()
     }
     QTRY_COMPARE_WITH_TIMEOUT(texts.count(), int(kept.count(true)), kArrivalDeadlineMs);
     for (int i = 0; i < from.size(); ++i) vehicles.tcp(i)->abort();
-    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), before, kArrivalDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bridge->tcpConnectionCount(), 0, kArrivalDeadlineMs);
     bridge->setMaxTcpConnections(RCommunicationBridge::kDefaultMaxTcpConnections);
 }
 

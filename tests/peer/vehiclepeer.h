@@ -68,6 +68,13 @@ public:
     bool sendTcpBytes(const QByteArray &bytes, int index = 0);
     template <class R> bool sendTcp(const R &r, int key, int index = 0) { return sendTcpBytes(frame(r, key), index); }
     QTcpSocket *tcp(int index) { return tcp_.at(static_cast<size_t>(index)).get(); }
+    // Closes every TCP connection it opened.
+    void abortTcp()
+    {
+        for (const auto &socket : tcp_)
+            if (socket)
+                socket->abort();
+    }
     bool tcpConnected(int index = 0) const
     {
         return static_cast<size_t>(index) < tcp_.size() && tcp_[static_cast<size_t>(index)] &&
