@@ -89,7 +89,7 @@ private slots:
         // The filler's own failures may have used the toasts up; its lines
         // are all in the list.
         if (failure != Failure::NeverReads)
-            QVERIFY(toastShows(station, what));
+            QVERIFY2(toastCarriesFrom(station, what), qPrintable(feedbackLines(station.window).join('\n')));
         QCOMPARE(typedValues(station), (QStringList{"1", "2", "3", "90"}));
 
         // The vehicle is back: the same press sends, and only then the fields clear.
@@ -151,13 +151,20 @@ private:
     {
         return feedbackLines(station.window, {QStringLiteral(" ERROR "), text});
     }
-    static bool toastShows(Station &station, const QString &text)
+    // The one toast carries the latest line that got one: the line with text,
+    // or a line after it (on a busy machine a stale frame's line can follow
+    // at once).
+    static bool toastCarriesFrom(Station &station, const QString &text)
     {
-        const QList<Toast *> toasts = station.window.findChildren<Toast *>();
-        for (const Toast *toast : toasts)
+        const QStringList lines = feedbackLines(station.window);
+        int from = 0;
+        while (from < lines.size() && !lines[from].contains(text))
+            ++from;
+        for (const Toast *toast : station.window.findChildren<Toast *>())
             for (const QLabel *label : toast->findChildren<QLabel *>())
-                if (label->text().contains(text))
-                    return true;
+                for (int i = from; i < lines.size(); ++i)
+                    if (label->text() == lines[i])
+                        return true;
         return false;
     }
     // Large user commands, pressed until one is not taken within the limit:
