@@ -181,8 +181,8 @@ private slots:
         auto *connection = widget<QWidget>("page_2");
         for (int opening = 0; opening < 2; ++opening) {
             widget<QAbstractButton>("tbtnConfig2")->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!view->named(title).isEmpty() && view->viewable(view->named(title).first()), 10000);
-            const ScreenView::WindowId page = view->named(title).first();
+            ScreenView::WindowId page = 0;
+            QTRY_VERIFY_WITH_TIMEOUT((page = view->shown(title)) != 0, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(screen.contains(view->frame(page)), 10000);
             // It stays there.
             QTest::qWait(500);
@@ -210,9 +210,8 @@ private slots:
     {
         vehicle->charge = 0.15f;
         const QString title = QStringLiteral("错误");
-        QTRY_VERIFY_WITH_TIMEOUT(!view->named(title).isEmpty(), 30000);
-        const ScreenView::WindowId box = view->named(title).first();
-        QTRY_VERIFY(view->viewable(box));
+        ScreenView::WindowId box = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((box = view->shown(title)) != 0, 30000);
         QTest::qWait(500);
         keepPicture(QStringLiteral("low battery"));
         QVERIFY2(screen.contains(view->frame(box)), qPrintable(describe(view->frame(box))));

@@ -58,8 +58,9 @@ private slots:
         }
         vehicle.charge = 0.15f;
         QTest::qWait(1500);
-        QCOMPARE(view.named(kErrorTitle).size(), 1);
-        const ScreenView::WindowId box = view.named(kErrorTitle).first();
+        const QVector<ScreenView::WindowId> boxes = view.named(kErrorTitle);
+        QCOMPARE(boxes.size(), 1);
+        const ScreenView::WindowId box = boxes.first();
         QCOMPARE(view.transientFor(box), main);
 
         // A click on the main window, clear of the box: the window takes it,

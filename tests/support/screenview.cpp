@@ -6,9 +6,17 @@
 
 static_assert(sizeof(ScreenView::WindowId) == sizeof(Window), "a window id is an X window");
 
+// A window can go between two questions about it. The answer is then "none"
+// (each query checks its status), never Xlib's default of ending the process.
+static int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 ScreenView::ScreenView(const QByteArray &display)
     : dpy(XOpenDisplay(display.constData()))
 {
+    XSetErrorHandler(ignoreError);
 }
 
 ScreenView::~ScreenView()
@@ -29,6 +37,15 @@ QVector<ScreenView::WindowId> ScreenView::named(const QString &title)
         if (name(w) == title)
             found << w;
     return found;
+}
+
+ScreenView::WindowId ScreenView::shown(const QString &title)
+{
+    const QVector<WindowId> found = named(title);
+    for (auto w = found.crbegin(); w != found.crend(); ++w)
+        if (viewable(*w))
+            return *w;
+    return None;
 }
 
 ScreenView::WindowId ScreenView::transientFor(WindowId w)

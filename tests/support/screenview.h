@@ -24,6 +24,9 @@ public:
     QVector<WindowId> stacking();
     // The managed windows whose title is title, bottom to top.
     QVector<WindowId> named(const QString &title);
+    // The topmost viewable managed window titled title, read in one pass; 0
+    // while there is none.
+    WindowId shown(const QString &title);
     // The window that w is a transient of; 0 when none.
     WindowId transientFor(WindowId w);
     WindowId activeWindow();
