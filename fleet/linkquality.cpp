@@ -1,22 +1,33 @@
 #include "linkquality.h"
 
+namespace {
+
+void step(LinkQuality::Entry &e)
+{
+    if (e.lastHeartbeatTime == e.lastSeenTime) {
+        if (e.quality > 0) --e.quality;
+    } else {
+        e.lastSeenTime = e.lastHeartbeatTime;
+        if (e.quality < LinkQuality::kMax) ++e.quality;
+    }
+}
+
+}  // namespace
+
 void LinkQuality::tick(QVector<Entry> &entries)
 {
-    QString lastIp;
-    int q = 0;
+    QString runIp;
+    int runQuality = 0;
     for (Entry &e : entries) {
-        if (e.ip == lastIp) {
-            e.quality = q;
+        const bool inRun = e.ip == runIp;
+        if (inRun && !e.hasBeaten()) {
+            e.quality = runQuality;
             continue;
         }
-        q = e.quality;
-        if (e.lastHeartbeatTime == e.lastSeenTime) {
-            if (q > 0) --q;
-        } else {
-            e.lastSeenTime = e.lastHeartbeatTime;
-            if (q < kMax) ++q;
+        step(e);
+        if (!inRun) {
+            runIp = e.ip;
+            runQuality = e.quality;
         }
-        e.quality = q;
-        lastIp = e.ip;
     }
 }

@@ -68,6 +68,7 @@ private slots:
     void unknownKeyLinesAreRateLimited();
     void sendsToOneVehicle();
     void vehiclesBeyondTheOpenFileLimit();
+    void linkQualityEverySecond_data();
     void linkQualityEverySecond();
     void windowGeometryToTheViewer();
     void sharedMemoryAttach();
@@ -358,23 +359,56 @@ void TestGroundStation::vehiclesBeyondTheOpenFileLimit()
     QCOMPARE(notOpened.size(), 1);
 }
 
+// Vehicles by name and address, in the order they are registered.
+using Fleet = QVector<QPair<QString, QString>>;
+// Per second: the keys whose heartbeat arrived in it.
+using Beats = QVector<QList<int>>;
+// Per second: the quality each vehicle of the fleet shows after the tick.
+using Shown = QVector<QVector<int>>;
+
+void TestGroundStation::linkQualityEverySecond_data()
+{
+    QTest::addColumn<Fleet>("fleet");
+    QTest::addColumn<Beats>("beats");
+    QTest::addColumn<Shown>("shown");
+    // A computer that beats for its first vehicle only keeps the others on
+    // its address online with it.
+    QTest::newRow("only key 1 beats: key 2 at its address shows key 1's quality")
+        << Fleet{{"UAV1", "127.0.0.1"}, {"UAV2", "127.0.0.1"}, {"UAV3", "127.0.0.2"}}
+        << Beats{{1}, {1}, {1}, {}, {}} << Shown{{4, 4, 2}, {4, 4, 1}, {4, 4, 0}, {3, 3, 0}, {2, 2, 0}};
+    // UGV2 comes first in key order and never beats; UAV1 beats throughout;
+    // UAV2 stops after three seconds.
+    QTest::newRow("each vehicle that beats is judged by its own heartbeats")
+        << Fleet{{"UGV2", "127.0.0.1"}, {"UAV1", "127.0.0.1"}, {"UAV2", "127.0.0.1"}}
+        << Beats{{1, 2}, {1, 2}, {1, 2}, {1}, {1}, {1}, {1}}
+        << Shown{{2, 4, 4}, {1, 4, 4}, {0, 4, 4}, {0, 4, 3}, {0, 4, 2}, {0, 4, 1}, {0, 4, 0}};
+}
+
 void TestGroundStation::linkQualityEverySecond()
 {
+    QFETCH(Fleet, fleet);
+    QFETCH(Beats, beats);
+    QFETCH(Shown, shown);
     GroundStation hub(0, nullptr);
     QVERIFY(hub.signalTimer->isActive());
     QCOMPARE(hub.signalTimer->interval(), 1000);
     hub.signalTimer->stop();  // stepped by hand below
-    QVERIFY(hub.addRobot("UAV1", "127.0.0.1", 0));
-    QVERIFY(hub.addRobot("UAV2", "127.0.0.1", 0));
-    QVERIFY(hub.addRobot("UAV3", "127.0.0.2", 0));
-    hub.slotHeartbeat(1, Heartbeat{1, ""});
-    hub.updateSignalQuality();
-    QCOMPARE(hub.robots.value(1)->signalQuality, 4);
-    QCOMPARE(hub.robots.value(2)->signalQuality, 4);  // same computer as UAV1
-    QCOMPARE(hub.robots.value(3)->signalQuality, 2);
-    hub.updateSignalQuality();
-    QCOMPARE(hub.robots.value(2)->signalQuality, 3);
-    QCOMPARE(hub.robots.value(3)->signalQuality, 1);
+    for (const auto &[name, ip] : fleet)
+        QVERIFY(hub.addRobot(name, ip, 0));
+    const int start = static_cast<int>(QDateTime::currentSecsSinceEpoch());
+    for (int second = 0; second < beats.size(); ++second) {
+        for (int key : beats[second]) {
+            hub.slotHeartbeat(key, Heartbeat{second, ""});
+            // The ticks come faster than real seconds: the arrival is dated
+            // to the second it stands for.
+            hub.robots.value(key)->lastHeartbeatTime = start + second;
+        }
+        hub.updateSignalQuality();
+        QVector<int> qualities;
+        for (const auto &entry : fleet)
+            qualities << hub.getRobotByName(entry.first)->signalQuality;
+        QVERIFY2(qualities == shown[second], qPrintable(QStringLiteral("second %1").arg(second)));
+    }
 }
 
 void TestGroundStation::windowGeometryToTheViewer()

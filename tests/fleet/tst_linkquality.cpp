@@ -29,12 +29,17 @@ void TestLinkQuality::ticks_data()
         << Vehicles{{"10.0.0.1", {100, 100, 101}}} << Qualities{{4}, {3}, {4}};
     QTest::newRow("recovers one step a second after silence")
         << Vehicles{{"10.0.0.1", {0, 0, 0, 50, 51}}} << Qualities{{2}, {1}, {0}, {1}, {2}};
-    QTest::newRow("two vehicles on one IP: the second mirrors the first")
-        << Vehicles{{"10.0.0.1", {100, 0, 0}}, {"10.0.0.1", {0, 200, 201}}} << Qualities{{4, 4}, {3, 3}, {2, 2}};
+    QTest::newRow("two vehicles on one IP: the silent second mirrors the first")
+        << Vehicles{{"10.0.0.1", {100, 101, 0}}, {"10.0.0.1", {0, 0, 0}}} << Qualities{{4, 4}, {4, 4}, {3, 3}};
+    QTest::newRow("a mirrored vehicle that starts beating is judged by its own")
+        << Vehicles{{"10.0.0.1", {100, 0, 0}}, {"10.0.0.1", {0, 200, 201}}} << Qualities{{4, 4}, {3, 4}, {2, 4}};
+    QTest::newRow("a beating vehicle after a silent first keeps its own")
+        << Vehicles{{"10.0.0.1", {0, 0, 0}}, {"10.0.0.1", {100, 101, 102}}, {"10.0.0.1", {0, 0, 0}}}
+        << Qualities{{2, 4, 2}, {1, 4, 1}, {0, 4, 0}};
     QTest::newRow("different IPs are independent")
         << Vehicles{{"10.0.0.1", {100, 0}}, {"10.0.0.2", {0, 0}}} << Qualities{{4, 2}, {3, 1}};
     QTest::newRow("same IP apart in key order is not shared")
-        << Vehicles{{"10.0.0.1", {0}}, {"10.0.0.2", {5}}, {"10.0.0.1", {7}}} << Qualities{{2, 4, 4}};
+        << Vehicles{{"10.0.0.1", {5}}, {"10.0.0.2", {0}}, {"10.0.0.1", {0}}} << Qualities{{4, 2, 2}};
 }
 
 void TestLinkQuality::ticks()
