@@ -513,9 +513,7 @@ void frmMapBaiDu::finsh(const QString &url, const QString &dirName, const QStrin
         return;
     if (error) {
         qDebug() << timeStamp() << "图片下载失败" << url << dirName << fileName << useTime;
-        // A server that never answered would keep each retry waiting as long
-        // again, the run showing no progress: such a tile fails at once.
-        if (retryCount < 5 && !mapDownload->lastFailureTimedOut()) {
+        if (retryCount < 5) {
             ++retryCount;
             if (!failedUrls.contains(url))
                 failedUrls << url;

@@ -265,7 +265,6 @@ void MapDownload::downloadImage(const QString &url, const QString &dirName, cons
     QElapsedTimer timer;
     timer.start();
     const QString filePath = dirName + fileName;
-    timedOut = false;
     const auto report = [&](const QString &reason) {
         if (!reason.isEmpty())
             failure = reason;
@@ -316,10 +315,6 @@ QString MapDownload::fetchTile(const QString &url, const QString &filePath)
         stopped = true;
     }
 
-    // The transfer timeout ends a silent request as cancelled.
-    timedOut = !abandoned
-               && (reply->error() == QNetworkReply::OperationCanceledError
-                   || reply->error() == QNetworkReply::TimeoutError);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString replyFailure = replyFailureText(reply->error(), status.isValid() ? status.toInt() : 0);
     const QByteArray body = replyFailure.isEmpty() ? reply->readAll() : QByteArray();

@@ -22,9 +22,6 @@ public:
     // Why the last tile reported with error true failed ("连接被拒绝",
     // "HTTP 404", ...); read it in the receiver of `finsh`.
     QString lastFailure() const;
-    // Whether that tile got no answer within the transfer timeout: a server
-    // that takes requests and never answers.
-    bool lastFailureTimedOut() const { return timedOut; }
     // True once the application ended the event loops during a download: it
     // is leaving, and nothing more is fetched or reported to the operator.
     bool isAbandoned() const { return abandoned; }
@@ -75,5 +72,4 @@ private:
     QStringList googleSatelliteServers;
     QUrl serverOverride;
     QString failure;
-    bool timedOut = false;
 };

@@ -229,7 +229,6 @@ void TstMapDownload::silentServerTimesOut()
     }
     spy.clear();
     QCOMPARE(downloader.lastFailure(), QStringLiteral("连接超时"));
-    QVERIFY(downloader.lastFailureTimedOut());
     QVERIFY(!QFile::exists(tiles + QStringLiteral("/10/1/1.jpg")));
 
     // A server that refuses connections says so, at once.
@@ -242,7 +241,6 @@ void TstMapDownload::silentServerTimesOut()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.takeFirst().at(5).toBool(), true);
     QCOMPARE(downloader.lastFailure(), QStringLiteral("连接被拒绝"));
-    QVERIFY(!downloader.lastFailureTimedOut());
 }
 
 void TstMapDownload::addresses()

@@ -363,23 +363,24 @@ void TstMapForm::downloadOutcomes_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QList<int>>("zooms");
     QTest::addColumn<QString>("message");
-    // Text of the bar of zoom 12 and of zoom 13 at the end of the run.
+    // Text of the bars of zooms 4, 12 and 13 at the end of the run.
     QTest::addColumn<QStringList>("bars");
-    // How often each lost tile was asked for: six times in all, or once when
-    // its server never answered.
+    // How often each lost tile was asked for: six times in all (the first
+    // request and five retries), whatever the failure.
     QTest::addColumn<int>("requestsPerLostTile");
     QTest::newRow("404 for a column") << "tiles" << QList<int>{12, 13}
                                       << QStringLiteral("瓦片下载结束，2 张下载失败，首个原因：HTTP 404")
-                                      << QStringList{QStringLiteral("失败 2"), QStringLiteral("100%")} << 6;
+                                      << QStringList{QStringLiteral("0%"), QStringLiteral("失败 2"), QStringLiteral("100%")} << 6;
     QTest::newRow("server refuses") << "refusing" << QList<int>{12, 13}
                                     << QStringLiteral("瓦片下载结束，10 张下载失败，首个原因：连接被拒绝")
-                                    << QStringList{QStringLiteral("失败 4"), QStringLiteral("失败 6")} << 6;
-    QTest::newRow("server never answers") << "silent" << QList<int>{12}
-                                          << QStringLiteral("瓦片下载结束，4 张下载失败，首个原因：连接超时")
-                                          << QStringList{QStringLiteral("失败 4"), QStringLiteral("0%")} << 1;
+                                    << QStringList{QStringLiteral("0%"), QStringLiteral("失败 4"), QStringLiteral("失败 6")} << 6;
+    // Each request waits out the 3 s transfer timeout: a level of one tile.
+    QTest::newRow("server never answers") << "silent" << QList<int>{4}
+                                          << QStringLiteral("瓦片下载结束，1 张下载失败，首个原因：连接超时")
+                                          << QStringList{QStringLiteral("失败 1"), QStringLiteral("0%"), QStringLiteral("0%")} << 6;
     QTest::newRow("every tile came") << "tiles" << QList<int>{13}
                                      << QStringLiteral("恭喜你全部下载完成,下载失败共 0 张!")
-                                     << QStringList{QStringLiteral("0%"), QStringLiteral("100%")} << 0;
+                                     << QStringList{QStringLiteral("0%"), QStringLiteral("0%"), QStringLiteral("100%")} << 0;
 }
 
 // The number of failed requests of every tile that never came in the run
@@ -433,12 +434,13 @@ void TstMapForm::downloadOutcomes()
     for (int requests : lost)
         QCOMPARE(requests, requestsPerLostTile);
     auto *table = child<QTableWidget>("tableWidget");
+    const QList<int> barRows{0, 8, 9};
     QStringList texts;
-    for (int row : {8, 9})
+    for (int row : barRows)
         texts << qobject_cast<QProgressBar *>(table->cellWidget(row, 2))->text();
     QCOMPARE(texts, bars);
     // A failed level says why on its bar.
-    for (int row : {8, 9}) {
+    for (int row : barRows) {
         auto *bar = qobject_cast<QProgressBar *>(table->cellWidget(row, 2));
         QCOMPARE(bar->toolTip().isEmpty(), !bar->text().startsWith(QStringLiteral("失败")));
         if (!bar->toolTip().isEmpty())
