@@ -205,9 +205,11 @@ IniScan IniScan::of(const QByteArray &text)
                 const Header header = headerOf(text, line);
                 scan.groups.append({header.name, header.prefix, number, {}});
                 if (!header.bracketed) {
-                    // Qt's reader takes the rest of the line for the name (and
-                    // its writer then fails): the sound text has the bracket,
-                    // unless the name holds a quote open at the end of the file.
+                    // Qt's reader takes the rest of the line for the name and
+                    // reports FormatError, as the first save into such a file
+                    // does, which still writes it: the sound text has the
+                    // bracket, unless the name holds a quote open at the end
+                    // of the file.
                     scan.unrecognisedLines.append(number);
                     const QByteArray closed = '[' + text.mid(line.start + 1, line.end - line.start - 1).trimmed() + "]\n";
                     int closedEnd = 0;

@@ -32,9 +32,10 @@ struct IniScan {
     // The keys (full names) whose value runs on as Qt's reader takes the whole
     // file: what it read for them is the rest of some other lines.
     QStringList runOnKeys;
-    // The text less its run-on, unrecognised and '#' lines (Qt has no such
-    // comments, and its writer fails on them when it reads the file anew):
-    // Qt's reader takes every line of it as it stands.
+    // The text less its run-on, unrecognised and '#' lines: Qt's reader takes
+    // every line of it as it stands. (Qt 5.15 has no '#' comments: a save
+    // reads the file anew, reports FormatError for them, and still writes the
+    // file, without them.)
     QByteArray soundText;
 
     static IniScan of(const QByteArray &text);
