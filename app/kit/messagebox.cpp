@@ -9,6 +9,12 @@
 
 namespace {
 
+// Black text whatever the look, on a light box and light buttons of its own:
+// on the dark look's window colour (#303030) black cannot be read. Only the
+// buttons' colour is set, so the style still draws them; the sheet is set
+// before the buttons are made.
+const char *const kBoxSheet = "QMessageBox{background:#F0F0F0;}*{color:#000000;}QPushButton{background:#E1E1E1;}";
+
 MessageBoxHook &hook()
 {
     static MessageBoxHook instance;
@@ -51,7 +57,7 @@ QMessageBox *createMessageBox(MessageBoxKind kind, const QString &text, QWidget 
     }
     auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent,
                                 Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box->setStyleSheet(QStringLiteral("color:#000000;"));
+    box->setStyleSheet(QString::fromLatin1(kBoxSheet));
     if (kind == MessageBoxKind::Question) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->button(QMessageBox::Yes)->setText(QObject::tr("确 定"));

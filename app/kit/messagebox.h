@@ -1,8 +1,8 @@
 #pragma once
 // The station's message boxes: information ("提示"), error ("错误"),
-// question ("询问") and warning question ("警告", Yes/No), black text whatever
-// the theme. Modal when they answer the operator's own action; a box that
-// opens on its own is shown with showNonModalBox.
+// question ("询问") and warning question ("警告", Yes/No), black text on a
+// light box whatever the look. Modal when they answer the operator's own
+// action; a box that opens on its own is shown with showNonModalBox.
 
 #include <QList>
 #include <QMessageBox>

@@ -1,7 +1,9 @@
 #include "elidedlabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
@@ -31,6 +33,21 @@ QSize ElidedLabel::minimumSizeHint() const
     while (room + chrome < whole.width() && metrics.elidedText(text(), elideMode, room).size() <= minimumLength)
         ++room;
     return {qMin(whole.width(), room + chrome), whole.height()};
+}
+
+bool ElidedLabel::event(QEvent *event)
+{
+    // A tool tip takes the style sheets of the widget it is shown for: shown
+    // for the window, it is drawn in the look's tool-tip colours and not in
+    // the colour this label's own sheet gives its text. It still goes when
+    // the pointer leaves the label.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        QWidget *top = window();
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), toolTip(), top,
+                           QRect(mapTo(top, QPoint()), size()), toolTipDuration());
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 QString ElidedLabel::shownText() const

@@ -3,7 +3,8 @@
 // of its whole text but takes less when there is none, down to the room of
 // its first few characters and an ellipsis; it shows its text elided then and
 // carries the whole text as its tool tip while it does. For plain text
-// without indent.
+// without indent. Its own style sheet may colour its text (a state shown in
+// red or grey); its tool tip keeps the look's tool-tip colours all the same.
 
 #include <QLabel>
 
@@ -23,6 +24,7 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -382,7 +382,6 @@ void TestAppKit::boxConstruction()
     QCOMPARE(box->windowTitle(), title);
     QCOMPARE(box->text(), QStringLiteral("正文"));
     QVERIFY(!box->parent());
-    QCOMPARE(box->styleSheet(), QStringLiteral("color:#000000;"));
     QVERIFY(box->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
     QCOMPARE(box->button(QMessageBox::Yes)->text(), buttons.value(0));
     if (buttons.size() > 1)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -331,13 +332,19 @@ QString shownText(const QWidget *widget)
     return QString();
 }
 
-QColor mostFrequentColour(const QImage &picture, const QRect &area)
+QHash<QRgb, int> colourCounts(const QImage &picture, const QRect &area)
 {
     QHash<QRgb, int> counts;
     const QRect inside = area & picture.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++counts[picture.pixel(x, y)];
+    return counts;
+}
+
+QColor mostFrequentColour(const QImage &picture, const QRect &area)
+{
+    const QHash<QRgb, int> counts = colourCounts(picture, area);
     QRgb best = 0;
     int bestCount = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -480,6 +487,36 @@ QStringList lowContrast(QWidget *root)
         }
     }
     return out;
+}
+
+DrawnText drawnText(const QImage &picture, const QRect &area)
+{
+    // Antialiasing spreads a thin stroke over shades of its colour; a
+    // dozen pixels of a short text reach at least the contrast of its strokes.
+    constexpr int kLeastTextPixels = 12;
+    DrawnText drawn;
+    drawn.background = mostFrequentColour(picture, area);
+    drawn.text = drawn.background;
+    drawn.ratio = 1.0;
+    QMap<double, QRgb> byContrast;  // the colours, by their contrast to the background
+    QMap<double, int> pixels;
+    const QHash<QRgb, int> counts = colourCounts(picture, area);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = Legibility::contrastRatio(QColor::fromRgb(it.key()), drawn.background);
+        byContrast.insert(ratio, it.key());
+        pixels[ratio] += it.value();
+    }
+    int reached = 0;
+    for (auto it = pixels.cend(); it != pixels.cbegin();) {
+        --it;
+        reached += it.value();
+        if (reached >= kLeastTextPixels) {
+            drawn.ratio = it.key();
+            drawn.text = QColor::fromRgb(byContrast.value(it.key()));
+            break;
+        }
+    }
+    return drawn;
 }
 
 }  // namespace ScreenAudit

@@ -6,8 +6,11 @@
 // fields whose contrast to the background they are drawn on misses the WCAG
 // bar. Every line names the widget.
 
+#include <QColor>
 #include <QStringList>
 
+class QImage;
+class QRect;
 class QWidget;
 
 namespace ScreenAudit {
@@ -23,6 +26,16 @@ QStringList misfits(QWidget *root);
 // around it, sampled from the window's picture. Disabled controls are left
 // out.
 QStringList lowContrast(QWidget *root);
+
+// A text as drawn in an area of a picture: the background is the area's most
+// common colour; ratio is the WCAG contrast to it that a dozen pixels or more
+// reach (1 when none stand out), text the colour of that contrast.
+struct DrawnText {
+    QColor text;
+    QColor background;
+    double ratio = 1.0;
+};
+DrawnText drawnText(const QImage &picture, const QRect &area);
 
 // Waits until no visible widget below top moves or resizes any more: a page
 // settles in steps (posted layout requests, items a page fills as it shows,
