@@ -15,7 +15,9 @@ constexpr double kHomeLatitude = 22.5431;
 constexpr double kHomeLongitude = 113.9360;
 constexpr double kMetresPerDegree = 111320.0;
 
-constexpr int kHeartbeatMs = 1000;
+// Twice a second: the station counts arrivals in whole seconds, and a beat
+// every 1000 ms now and then lands twice in one second and in none the next.
+constexpr int kHeartbeatMs = 500;
 constexpr int kGimbalMs = 500;
 constexpr int kTextMs = 10000;
 
