@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +24,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace ScreenAudit {
 
@@ -342,9 +346,8 @@ QHash<QRgb, int> colourCounts(const QImage &picture, const QRect &area)
     return counts;
 }
 
-QColor mostFrequentColour(const QImage &picture, const QRect &area)
+QRgb mostFrequent(const QHash<QRgb, int> &counts)
 {
-    const QHash<QRgb, int> counts = colourCounts(picture, area);
     QRgb best = 0;
     int bestCount = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -353,7 +356,12 @@ QColor mostFrequentColour(const QImage &picture, const QRect &area)
             bestCount = it.value();
         }
     }
-    return QColor::fromRgb(best);
+    return best;
+}
+
+QColor mostFrequentColour(const QImage &picture, const QRect &area)
+{
+    return QColor::fromRgb(mostFrequent(colourCounts(picture, area)));
 }
 
 bool hasOwnTextColour(const QWidget *widget)
@@ -494,25 +502,21 @@ DrawnText drawnText(const QImage &picture, const QRect &area)
     // Antialiasing spreads a thin stroke over shades of its colour; a
     // dozen pixels of a short text reach at least the contrast of its strokes.
     constexpr int kLeastTextPixels = 12;
-    DrawnText drawn;
-    drawn.background = mostFrequentColour(picture, area);
-    drawn.text = drawn.background;
-    drawn.ratio = 1.0;
-    QMap<double, QRgb> byContrast;  // the colours, by their contrast to the background
-    QMap<double, int> pixels;
     const QHash<QRgb, int> counts = colourCounts(picture, area);
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double ratio = Legibility::contrastRatio(QColor::fromRgb(it.key()), drawn.background);
-        byContrast.insert(ratio, it.key());
-        pixels[ratio] += it.value();
-    }
+    DrawnText drawn;
+    drawn.background = QColor::fromRgb(mostFrequent(counts));
+    drawn.text = drawn.background;
+    // The colours, the most contrasting first.
+    std::vector<std::pair<double, QRgb>> colours;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        colours.emplace_back(Legibility::contrastRatio(QColor::fromRgb(it.key()), drawn.background), it.key());
+    std::sort(colours.begin(), colours.end(), std::greater<>());
     int reached = 0;
-    for (auto it = pixels.cend(); it != pixels.cbegin();) {
-        --it;
-        reached += it.value();
+    for (const auto &[ratio, colour] : colours) {
+        reached += counts.value(colour);
         if (reached >= kLeastTextPixels) {
-            drawn.ratio = it.key();
-            drawn.text = QColor::fromRgb(byContrast.value(it.key()));
+            drawn.ratio = ratio;
+            drawn.text = QColor::fromRgb(colour);
             break;
         }
     }
