@@ -294,41 +294,11 @@ void triangleDown(QPainter &p)
     p.drawPolygon(QPolygonF({{8, 11}, {24, 11}, {16, 23}}));
 }
 
-// Indicators and backgrounds the style sheets use; they draw to the size of
+// Switches, arrows and backgrounds the style sheets use; they draw to the size of
 // the image they are painted on.
 QSizeF area(QPainter &p)
 {
     return QSizeF(p.device()->width(), p.device()->height());
-}
-
-void box(QPainter &p)
-{
-    const QSizeF s = area(p);
-    p.setPen(QPen(p.pen().color(), 1.2));
-    p.drawRoundedRect(QRectF(1, 1, s.width() - 2, s.height() - 2), 2, 2);
-}
-
-void boxTicked(QPainter &p)
-{
-    box(p);
-    const QSizeF s = area(p);
-    p.drawPolyline(QPolygonF({{s.width() * 0.22, s.height() * 0.5}, {s.width() * 0.42, s.height() * 0.72},
-                              {s.width() * 0.78, s.height() * 0.28}}));
-}
-
-void ring(QPainter &p)
-{
-    const QSizeF s = area(p);
-    p.setPen(QPen(p.pen().color(), 1.2));
-    p.drawEllipse(QRectF(1, 1, s.width() - 2, s.height() - 2));
-}
-
-void ringDot(QPainter &p)
-{
-    ring(p);
-    const QSizeF s = area(p);
-    p.setBrush(p.pen().color());
-    p.drawEllipse(QPointF(s.width() / 2, s.height() / 2), s.width() / 4.5, s.height() / 4.5);
 }
 
 void toggle(QPainter &p, bool on)
@@ -382,12 +352,63 @@ QImage paint(const Shape &shape, const QColor &color, QSize size = QSize(kSize, 
     return image;
 }
 
+// A check box or radio button stands on the window, on a panel and on a
+// selected row (#646464 in both looks): its edge stands out from each by 3:1
+// or more, its face is opaque, and its mark stands out from the face, so a
+// ticked box differs from an unticked one wherever it is drawn.
+struct IndicatorColours {
+    QColor edge;
+    QColor face;
+    QColor mark;
+};
+
 struct Theme {
     QString folder;
     QColor off;
     QColor on;
     int index;  // which of a pair's per-theme names applies
+    IndicatorColours indicator;
 };
+
+// Check boxes are drawn pixel by pixel, so that the edge keeps its colour
+// whole instead of blending into what lies under it.
+QImage checkBox(const IndicatorColours &colours, bool ticked)
+{
+    constexpr int kSide = 13;
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(1, 1, kSide - 2, kSide - 2, colours.face);
+    // Each side stops a pixel short of the corner: a slightly rounded box.
+    p.fillRect(1, 0, kSide - 2, 1, colours.edge);
+    p.fillRect(1, kSide - 1, kSide - 2, 1, colours.edge);
+    p.fillRect(0, 1, 1, kSide - 2, colours.edge);
+    p.fillRect(kSide - 1, 1, 1, kSide - 2, colours.edge);
+    if (ticked) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colours.mark, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawPolyline(QPolygonF({{3.0, 6.5}, {5.5, 9.0}, {10.0, 4.0}}));
+    }
+    return image;
+}
+
+QImage radioButton(const IndicatorColours &colours, bool checked)
+{
+    constexpr int kSide = 15;
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colours.edge, 1.5));
+    p.setBrush(colours.face);
+    p.drawEllipse(QRectF(0.75, 0.75, kSide - 1.5, kSide - 1.5));
+    if (checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colours.mark);
+        p.drawEllipse(QPointF(kSide / 2.0, kSide / 2.0), 3.5, 3.5);
+    }
+    return image;
+}
 
 } // namespace
 
@@ -425,24 +446,27 @@ int main(int argc, char *argv[])
         {"控制器", stick, icon}, {"定位源", crosshair, icon}, {"控制状态", dial, icon}, {"保护触发", shield, icon},
         {"GPS状态", satellite, icon}, {"卫星数量", stars, icon}, {"编组", logo, icon}, {"三角形", triangleRight, icon},
         {"三角形下", triangleDown, icon},
-        // Indicators and backgrounds of the style sheets.
-        {"checkbox_unchecked", box, QSize(13, 13)}, {"checkbox_checked", boxTicked, QSize(13, 13)},
-        {"radiobutton_unchecked", ring, QSize(15, 15)}, {"radiobutton_checked", ringDot, QSize(15, 15)},
+        // Switches, arrows and backgrounds of the style sheets.
         {"off", toggleOff, QSize(56, 24)}, {"on", toggleOn, QSize(56, 24)},
         {"arrow_bottom", chevronDown, QSize(12, 12)}, {"arrow_bottom2", chevronDown, QSize(12, 12)},
         {"group_background", plate, QSize(210, 40)},
     };
+    const QColor darkOn(64, 169, 255);
+    const QColor lightOn(24, 112, 200);
     const QList<Theme> themes = {
-        {QStringLiteral("qss/icons"), QColor(150, 160, 175), QColor(64, 169, 255), 0},
-        {QStringLiteral("qss/lighticons"), QColor(90, 90, 90), QColor(24, 112, 200), 1},
+        {QStringLiteral("qss/icons"), QColor(150, 160, 175), darkOn, 0, {QColor(0xC8, 0xC8, 0xC8), QColor(0x26, 0x26, 0x26), darkOn}},
+        {QStringLiteral("qss/lighticons"), QColor(90, 90, 90), lightOn, 1, {QColor(Qt::black), QColor(Qt::white), lightOn}},
     };
 
     QStringList files;
-    auto save = [&](const QString &rel, const Shape &shape, const QColor &color, const QSize &size) {
-        if (!QDir(out).mkpath(QFileInfo(rel).path()) || !paint(shape, color, size).save(out + QLatin1Char('/') + rel))
+    auto saveImage = [&](const QString &rel, const QImage &image) {
+        if (!QDir(out).mkpath(QFileInfo(rel).path()) || !image.save(out + QLatin1Char('/') + rel))
             return false;
         files << rel;
         return true;
+    };
+    auto save = [&](const QString &rel, const Shape &shape, const QColor &color, const QSize &size) {
+        return saveImage(rel, paint(shape, color, size));
     };
     for (const Theme &theme : themes) {
         auto path = [&theme](const QString &name) { return theme.folder + QLatin1Char('/') + name + QStringLiteral(".png"); };
@@ -456,15 +480,20 @@ int main(int argc, char *argv[])
             if (!save(path(QString::fromUtf8(single.name)), single.shape, theme.on, single.size))
                 return 1;
         }
+        if (!saveImage(path(QStringLiteral("checkbox_unchecked")), checkBox(theme.indicator, false))
+            || !saveImage(path(QStringLiteral("checkbox_checked")), checkBox(theme.indicator, true))
+            || !saveImage(path(QStringLiteral("radiobutton_unchecked")), radioButton(theme.indicator, false))
+            || !saveImage(path(QStringLiteral("radiobutton_checked")), radioButton(theme.indicator, true)))
+            return 1;
     }
     // The light look's logo, the video page's play and pause (white, like
     // their captions), and the disabled radio buttons both looks share.
-    const QColor disabled(120, 120, 120);
+    const IndicatorColours disabled{QColor(120, 120, 120), Qt::transparent, QColor(120, 120, 120)};
     if (!save(QStringLiteral("qss/icons/logo.png"), logo, QColor(24, 112, 200), icon)
         || !save(QStringLiteral("qss/icons/播放.png"), playGlyph, QColor(Qt::white), icon)
         || !save(QStringLiteral("qss/icons/暂停.png"), pauseGlyph, QColor(Qt::white), icon)
-        || !save(QStringLiteral("qss/blacksoft/radiobutton_unchecked_disable.png"), ring, disabled, QSize(15, 15))
-        || !save(QStringLiteral("qss/blacksoft/radiobutton_checked_disable.png"), ringDot, disabled, QSize(15, 15))
+        || !saveImage(QStringLiteral("qss/blacksoft/radiobutton_unchecked_disable.png"), radioButton(disabled, false))
+        || !saveImage(QStringLiteral("qss/blacksoft/radiobutton_checked_disable.png"), radioButton(disabled, true))
         || !save(QStringLiteral("image/station.png"), logo, QColor(64, 169, 255), icon))
         return 1;
 
