@@ -371,6 +371,7 @@ void frmMain::initWidgetContents()
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    followSelectionInCellWidgets(table);
 
     ui->lineEdit_name->setPlaceholderText(QStringLiteral("例:UAV1、UGV1，其中数字对应ROBOT_ID"));
     ui->lineEdit_ip->setValidator(new QRegularExpressionValidator(InputRules::vehicleIpPattern(), this));

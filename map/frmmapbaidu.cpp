@@ -121,6 +121,7 @@ void frmMapBaiDu::initTable()
     table->setColumnWidth(2, 30);
     setupTableView(table, 25, false, false, true);
     table->setStyleSheet(QStringLiteral("QCheckBox{padding:0px 0px 0px 6px;}"));
+    followSelectionInCellWidgets(table);
     const int rows = kLastTileZoom - kFirstTileZoom + 1;
     table->setRowCount(rows);
     for (int i = 0; i < rows; ++i) {

@@ -1,5 +1,6 @@
 #include "apphelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -7,6 +8,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QTableView>
@@ -185,6 +188,29 @@ void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool ed
     view->horizontalHeader()->setSectionsClickable(false);
     view->setEditTriggers(editable ? (QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked)
                                    : QAbstractItemView::NoEditTriggers);
+}
+
+void followSelectionInCellWidgets(QAbstractItemView *view)
+{
+    const auto follow = [view] {
+        const QAbstractItemModel *model = view->model();
+        const QItemSelectionModel *selection = view->selectionModel();
+        const QString selectedSheet =
+            QStringLiteral("color:%1;").arg(view->palette().color(QPalette::HighlightedText).name());
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                QWidget *cell = view->indexWidget(index);
+                // Others (a progress bar) paint a face of their own under their text.
+                if (!qobject_cast<QLabel *>(cell) && !qobject_cast<QAbstractButton *>(cell))
+                    continue;
+                const QString sheet = selection->isSelected(index) ? selectedSheet : QString();
+                if (cell->styleSheet() != sheet)
+                    cell->setStyleSheet(sheet);
+            }
+        }
+    };
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, follow);
 }
 
 void applyDropShadow(QWidget *widget, double blurRadius, double xOffset, double yOffset)

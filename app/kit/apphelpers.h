@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+class QAbstractItemView;
 class QTableView;
 class QWidget;
 
@@ -40,4 +41,8 @@ void showInsideScreen(QWidget *window, const QPoint &position);
 
 void makeFrameless(QWidget *widget, bool tool, bool stayOnTop, bool minMaxButtons);
 void setupTableView(QTableView *view, int rowHeight, bool headerVisible, bool editable, bool stretchLast);
+// Labels and buttons placed in a view's cells draw their text in their own
+// colour, which can vanish into the selection: while their row is selected
+// they take the view's selected-text colour, as the view's own cells do.
+void followSelectionInCellWidgets(QAbstractItemView *view);
 void applyDropShadow(QWidget *widget, double blurRadius, double xOffset, double yOffset);
