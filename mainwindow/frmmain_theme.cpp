@@ -1,10 +1,11 @@
 // The dark and light looks (style sheet, palette, icon sets, logo, separators,
-// tool-box arrows, message panel colours) and the language switch.
+// tool-box arrows, message panel colours, hint colours) and the language switch.
 #include "frmmain.h"
 
 #include "autoload1.h"
 #include "frmmainform.h"
 #include "frmmapbaidu.h"
+#include "hintcolours.h"
 #include "imagewidget.h"
 #include "transparentwidget.h"
 
@@ -42,6 +43,7 @@ QStringList names(std::initializer_list<const char *> list)
 void frmMain::initStyle()
 {
     Q_INIT_RESOURCE(stylesheets);
+    qApp->installEventFilter(new HintColours(this));
     applyStyleSheet(QString::fromUtf8(kDark.sheet));
 }
 

@@ -12,7 +12,9 @@ double linear(double channel)
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-QColor blended(const QColor &foreground, const QColor &background)
+}  // namespace
+
+QColor blendedOnto(const QColor &foreground, const QColor &background)
 {
     const double a = foreground.alphaF();
     auto mix = [a](double f, double b) { return f * a + b * (1.0 - a); };
@@ -20,11 +22,9 @@ QColor blended(const QColor &foreground, const QColor &background)
                             mix(foreground.blueF(), background.blueF()));
 }
 
-}  // namespace
-
 double relativeLuminance(const QColor &color)
 {
-    const QColor opaque = blended(color, Qt::black);
+    const QColor opaque = blendedOnto(color, Qt::black);
     return 0.2126 * linear(opaque.redF()) + 0.7152 * linear(opaque.greenF()) + 0.0722 * linear(opaque.blueF());
 }
 
@@ -32,7 +32,7 @@ double contrastRatio(const QColor &foreground, const QColor &background)
 {
     QColor ground = background;
     ground.setAlpha(255);
-    const double a = relativeLuminance(blended(foreground, ground));
+    const double a = relativeLuminance(blendedOnto(foreground, ground));
     const double b = relativeLuminance(ground);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
@@ -56,6 +56,31 @@ QColor readableOn(const QColor &preferred, const QColor &background, double mini
             return shade.toRgb();
     }
     return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor hintColour(const QColor &text, const QColor &field)
+{
+    // Well above the bar: a thin hint's antialiased strokes read a little below it.
+    constexpr double kHintOnField = 5.5;
+    QColor ground = field;
+    ground.setAlpha(255);
+    const QColor typed = blendedOnto(text, ground);
+    const double whole = contrastRatio(typed, ground);
+    const double wanted = std::min(whole, std::max(kMinimumContrast, std::min(kHintOnField, whole / kHintApart)));
+    // Along the way from the text to the field the contrast to the field only
+    // falls: the last step that still reaches it is the hint.
+    QColor hint = typed;
+    constexpr int kSteps = 255;
+    for (int step = 1; step <= kSteps; ++step) {
+        const double t = double(step) / kSteps;
+        auto mix = [t](int from, int to) { return qRound(from + (to - from) * t); };
+        const QColor shade(mix(typed.red(), ground.red()), mix(typed.green(), ground.green()),
+                           mix(typed.blue(), ground.blue()));
+        if (contrastRatio(shade, ground) < wanted)
+            break;
+        hint = shade;
+    }
+    return hint;
 }
 
 QSize neededSize(const TextAndIcon &contents)

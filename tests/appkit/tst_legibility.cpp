@@ -77,6 +77,41 @@ private slots:
         QVERIFY2(contrastRatio(closer, background) < kMinimumContrast, qPrintable(closer.name()));
     }
 
+    void hint_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("field");
+        QTest::addColumn<double>("onField");  // the hint's contrast to the field
+        QTest::newRow("dark look's fields") << QColor(Qt::white) << QColor("#3D3D3D") << 5.5;
+        QTest::newRow("light look's fields") << QColor("#2A2E3B") << QColor("#F1F1F1") << 5.5;
+        QTest::newRow("translucent text") << QColor(255, 255, 255, 230) << QColor("#404040") << 5.5;
+        // Less room between text and field: the hint keeps its distance from
+        // the text and gives up some of its own contrast, down to the bar.
+        QTest::newRow("grey text on a dark field")
+            << QColor("#B4B4B4") << QColor("#303030") << contrastRatio(QColor("#B4B4B4"), QColor("#303030")) / kHintApart;
+        QTest::newRow("text near the bar") << QColor("#A0A0A0") << QColor("#303030") << kMinimumContrast;
+        // A text below the bar itself: the hint is the text.
+        QTest::newRow("faint text") << QColor("#606060") << QColor("#303030") << contrastRatio(QColor("#606060"), QColor("#303030"));
+    }
+
+    // The hint lies between the text and the field, as far from the text as
+    // the field's room allows and readable wherever the text is.
+    void hint()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, field);
+        QFETCH(double, onField);
+        const QColor hint = hintColour(text, field);
+        const QColor typed = blendedOnto(text, field);
+        const double tolerance = 0.05;  // one step of a channel
+        QVERIFY2(qAbs(contrastRatio(hint, field) - onField) <= tolerance, qPrintable(hint.name()));
+        const double whole = contrastRatio(typed, field);
+        QVERIFY(contrastRatio(hint, field) >= std::min(whole, kMinimumContrast) - 1e-9);
+        QVERIFY(contrastRatio(typed, hint) * contrastRatio(hint, field) <= whole + tolerance);
+        if (whole >= kMinimumContrast * kHintApart)
+            QVERIFY2(contrastRatio(typed, hint) >= kHintApart - tolerance, qPrintable(hint.name()));
+    }
+
     void neededRoom_data()
     {
         QTest::addColumn<QSize>("text");
