@@ -497,11 +497,11 @@ QStringList lowContrast(QWidget *root)
     return out;
 }
 
-DrawnText drawnText(const QImage &picture, const QRect &area)
+// Antialiasing spreads a thin stroke over shades of its colour; a dozen
+// pixels of a short text, or of a tick, reach at least the contrast of its
+// strokes.
+DrawnText drawnText(const QImage &picture, const QRect &area, int leastPixels)
 {
-    // Antialiasing spreads a thin stroke over shades of its colour; a
-    // dozen pixels of a short text reach at least the contrast of its strokes.
-    constexpr int kLeastTextPixels = 12;
     const QHash<QRgb, int> counts = colourCounts(picture, area);
     DrawnText drawn;
     drawn.background = QColor::fromRgb(mostFrequent(counts));
@@ -514,13 +514,40 @@ DrawnText drawnText(const QImage &picture, const QRect &area)
     int reached = 0;
     for (const auto &[ratio, colour] : colours) {
         reached += counts.value(colour);
-        if (reached >= kLeastTextPixels) {
+        if (reached >= leastPixels) {
             drawn.ratio = ratio;
             drawn.text = QColor::fromRgb(colour);
             break;
         }
     }
     return drawn;
+}
+
+DrawnText drawnApart(const QImage &with, const QImage &without, const QRect &area)
+{
+    struct Pair {
+        double ratio;
+        QRgb drawn;
+        QRgb under;
+    };
+    std::vector<Pair> pairs;
+    const QRect inside = area & with.rect() & without.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb drawn = with.pixel(x, y);
+            const QRgb under = without.pixel(x, y);
+            pairs.push_back({Legibility::contrastRatio(QColor::fromRgb(drawn), QColor::fromRgb(under)), drawn, under});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.ratio > b.ratio; });
+    DrawnText apart;
+    if (pairs.size() < size_t(kLeastTextPixels))
+        return apart;
+    const Pair &reached = pairs[kLeastTextPixels - 1];
+    apart.ratio = reached.ratio;
+    apart.text = QColor::fromRgb(reached.drawn);
+    apart.background = QColor::fromRgb(reached.under);
+    return apart;
 }
 
 }  // namespace ScreenAudit

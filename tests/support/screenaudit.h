@@ -29,13 +29,23 @@ QStringList lowContrast(QWidget *root);
 
 // A text as drawn in an area of a picture: the background is the area's most
 // common colour; ratio is the WCAG contrast to it that a dozen pixels or more
-// reach (1 when none stand out), text the colour of that contrast.
+// reach (1 when none stand out), text the colour of that contrast. Asked for
+// fewer pixels (one: the text's own colour, where a stroke covers a whole
+// pixel), it takes the contrast those reach.
 struct DrawnText {
     QColor text;
     QColor background;
     double ratio = 1.0;
 };
-DrawnText drawnText(const QImage &picture, const QRect &area);
+constexpr int kLeastTextPixels = 12;
+DrawnText drawnText(const QImage &picture, const QRect &area, int leastPixels = kLeastTextPixels);
+
+// What one picture shows in an area that another picture of the same place
+// does not (a text, against the same widget drawn with its text transparent;
+// a tick, against the box drawn unticked): ratio is the WCAG contrast between
+// the two pictures, pixel by pixel, that a dozen pixels or more reach, text
+// the colour drawn there and background what lies there in the other.
+DrawnText drawnApart(const QImage &with, const QImage &without, const QRect &area);
 
 // Waits until no visible widget below top moves or resizes any more: a page
 // settles in steps (posted layout requests, items a page fills as it shows,
