@@ -33,9 +33,12 @@ struct IniScan {
     // file: what it read for them is the rest of some other lines.
     QStringList runOnKeys;
     // The text less its run-on, unrecognised and '#' lines: Qt's reader takes
-    // every line of it as it stands. (Qt 5.15 has no '#' comments: a save
-    // reads the file anew, reports FormatError for them, and still writes the
-    // file, without them.)
+    // every line of it as it stands. (Qt 5.15 has no '#' comments: reading
+    // any key of the group such a line stands in, or of the keys before the
+    // first header for a line there, sets FormatError and still gives the
+    // value; reading only other groups' keys does not. A save reads the file
+    // anew, reports FormatError for them, and still writes the file, without
+    // them.)
     QByteArray soundText;
 
     static IniScan of(const QByteArray &text);
