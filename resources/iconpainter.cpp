@@ -341,10 +341,16 @@ void plate(QPainter &p)
     p.drawRoundedRect(QRectF(0, 0, s.width(), s.height()), 6, 6);
 }
 
-QImage paint(const Shape &shape, const QColor &color, QSize size = QSize(kSize, kSize))
+QImage blank(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paint(const Shape &shape, const QColor &color, QSize size = QSize(kSize, kSize))
+{
+    QImage image = blank(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -375,8 +381,7 @@ struct Theme {
 QImage checkBox(const IndicatorColours &colours, bool ticked)
 {
     constexpr int kSide = 13;
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(QSize(kSide, kSide));
     QPainter p(&image);
     p.fillRect(1, 1, kSide - 2, kSide - 2, colours.face);
     // Each side stops a pixel short of the corner: a slightly rounded box.
@@ -395,8 +400,7 @@ QImage checkBox(const IndicatorColours &colours, bool ticked)
 QImage radioButton(const IndicatorColours &colours, bool checked)
 {
     constexpr int kSide = 15;
-    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(QSize(kSide, kSide));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colours.edge, 1.5));
